@@ -4,7 +4,7 @@ SANITIZE   ?= build-sanitize
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test deps configure build test-sanitize clean
+.PHONY: demo test deps configure build test-sanitize bench clean
 
 demo: build
 	scripts/make-demo $(BUILD)
@@ -27,5 +27,13 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
+# Benchmarks on a Release build of their own; figures in the README.
+BENCH      ?= build-bench
+bench: deps
+	@test -f $(BENCH)/CMakeCache.txt || cmake -S . -B $(BENCH) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQAV_BENCH=ON
+	cmake --build $(BENCH) -j $(JOBS)
+	$(BENCH)/bin/recman_bench
+	bench/report_bench $(BENCH)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(BENCH)
