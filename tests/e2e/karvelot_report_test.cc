@@ -180,6 +180,12 @@ TEST(KarvelotReportTest, RefusedInputsAndMissingFiles) {
     EXPECT_EQ(run.err.rfind(std::string("karvelot: ") + c.message, 0), 0u) << c.options << ": " << run.err;
     EXPECT_FALSE(std::filesystem::exists(suite.work() + "qavprint.tmp")) << c.options;
   }
+  // A print file that cannot be written is an error of the run, never a success.
+  std::filesystem::create_directory(suite.work() + "qavprint.tmp");
+  const ProgramResult unwritable = RunProgram("karvelot --report --no-print", suite.Env());
+  EXPECT_EQ(unwritable.exit_code, 1);
+  EXPECT_NE(unwritable.err.find("cannot write the print file"), std::string::npos)
+      << unwritable.err;
 }
 
 // Without --no-print the report is handed to the print service of the
