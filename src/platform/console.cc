@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/terminal_backend.h"
@@ -117,22 +118,40 @@ void RefreshConsole() {
   s.backend->Present(s.grid, s.row, s.column, s.shape);
 }
 
+namespace {
+
+// A change of size reaches the program with the grid already resized, blank.
+ConsoleEvent Delivered(ConsoleEvent e) {
+  if (e.kind != EventKind::kResize) return e;
+  ConsoleState& s = State();
+  e.column = static_cast<int16_t>(std::max<int>(e.column, kMinimumWidth));
+  e.row = static_cast<int16_t>(std::max<int>(e.row, kMinimumHeight));
+  s.grid = ScreenGrid(e.column, e.row);
+  s.grid.Fill(s.attribute);
+  s.row = std::min(s.row, static_cast<int>(e.row));
+  s.column = std::min(s.column, static_cast<int>(e.column));
+  return e;
+}
+
+}  // namespace
+
 ConsoleEvent WaitEvent() {
   RefreshConsole();
   ConsoleEvent e;
   while (e.kind == EventKind::kNone) e = State().backend->NextEvent(-1);
-  return e;
+  return Delivered(e);
 }
 
 ConsoleEvent PollEvent() {
   RefreshConsole();
-  return State().backend->NextEvent(0);
+  return Delivered(State().backend->NextEvent(0));
 }
 
 void DiscardInput() { State().backend->DiscardInput(); }
 bool InsertToggle() { return State().insert; }
 void SetInsertToggle(bool on) { State().insert = on; }
 void SetMouseReporting(bool on) { State().backend->SetMouseReporting(on); }
+void SetConsoleFollowsScreenSize(bool on) { State().backend->FollowScreenSize(on); }
 bool MousePresent() { return State().backend->MousePresent(); }
 
 void SuspendConsole() {

@@ -66,6 +66,12 @@ bool InsertToggle();
 void SetInsertToggle(bool on);
 void SetMouseReporting(bool on);
 bool MousePresent();
+// Screens laid out for 80 × 25 keep the size the console started with; a
+// program that lays itself out anew for any size asks to follow the
+// terminal: the grid then takes the terminal's size when it changes (at
+// least 80 × 25, blank) and the wait that notices it returns a kResize
+// event, after which the program draws its screen again.
+void SetConsoleFollowsScreenSize(bool on);
 
 // Around a program started in the foreground: the terminal goes to it and is
 // redrawn from the grid afterwards. Nested calls count.
@@ -83,6 +89,8 @@ class HeadlessBackend : public ConsoleBackend {
   bool MousePresent() const override { return mouse_present_; }
   void Suspend() override { ++suspends_; }
   void Resume() override {}
+  // Scripted kResize events stand for the screen's changes of size.
+  void FollowScreenSize(bool) override {}
 
   // Events are delivered in the order given. Once the script is used up,
   // every wait gets Esc, so a program under test always comes to an end;

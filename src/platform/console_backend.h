@@ -9,6 +9,10 @@
 
 namespace qav {
 
+// The smallest screen the suite's programs are laid out for.
+constexpr int kMinimumWidth = 80;
+constexpr int kMinimumHeight = 25;
+
 enum class CursorShape { kHidden, kHalf, kFull };  // hidden, size 50, size 100
 
 class ConsoleBackend {
@@ -28,6 +32,9 @@ class ConsoleBackend {
   // Gives the terminal to another program and takes it back afterwards.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // On: when the screen changes size, the grid is to follow it (never below
+  // the minimum) and a kResize event says so. Off: the grid keeps its size.
+  virtual void FollowScreenSize(bool on) = 0;
 };
 
 }  // namespace qav

@@ -12,6 +12,7 @@ enum class EventKind : uint8_t {
   kKey,
   kClick,  // a mouse button released over a cell
   kWheel,  // the mouse wheel turned; `wheel` is -1 (up) or +1 (down)
+  kResize, // the screen took a new size: `column` columns by `row` rows
 };
 
 // Modifier states, as the key's event reports them.
@@ -82,6 +83,13 @@ struct ConsoleEvent {
     e.wheel = static_cast<int8_t>(direction < 0 ? -1 : 1);
     e.row = static_cast<int16_t>(row);
     e.column = static_cast<int16_t>(column);
+    return e;
+  }
+  static ConsoleEvent Resize(int width, int height) {
+    ConsoleEvent e;
+    e.kind = EventKind::kResize;
+    e.row = static_cast<int16_t>(height);
+    e.column = static_cast<int16_t>(width);
     return e;
   }
   bool operator==(const ConsoleEvent&) const = default;

@@ -37,8 +37,6 @@ constexpr char kMouseOff[] = "\x1b[?1000l\x1b[?1006l";
 constexpr int kEscWaitMs = 50;
 // ...and a longer piece of a sequence, which no one types, waits longer.
 constexpr int kSequenceWaitMs = 250;
-constexpr int kMinimumWidth = 80;
-constexpr int kMinimumHeight = 25;
 
 long long NowMs() {
   timespec ts;
@@ -102,6 +100,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool MousePresent() const override { return mouse_present_; }
   void Suspend() override;
   void Resume() override;
+  void FollowScreenSize(bool on) override;
 
   // Gives the terminal back for good; safe to call more than once.
   void Restore();
@@ -114,6 +113,10 @@ class TerminalBackend final : public ConsoleBackend {
   void ShowCursor();
   void RedrawAll(bool cursor_unknown);
   void UpdateSize();
+  // When the grid follows the screen: takes the screen's size for the grid
+  // and queues the kResize event that tells the program.
+  void FollowSize();
+  void DropResizeEvents();
   void ComposeScreenSequences();
   void HandleSignalNotes();
   bool Accept(const ConsoleEvent& e);
@@ -146,6 +149,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool mouse_present_ = false;
   bool suspended_ = false;
   bool restored_ = false;
+  bool follow_size_ = false;
 };
 
 TerminalBackend::TerminalBackend(FILE* tty, SCREEN* screen, bool utf8)
@@ -324,6 +328,7 @@ void TerminalBackend::HandleSignalNotes() {
   if (!notes.resized && !notes.continued) return;
   if (suspended_ || restored_) return;  // Resume looks at the size anyway
   UpdateSize();
+  FollowSize();
   RedrawAll(notes.continued);
 }
 
@@ -334,6 +339,7 @@ bool TerminalBackend::Accept(const ConsoleEvent& e) {
     HandleSignalNotes();
     return false;
   }
+  if (e.kind == EventKind::kResize) return true;  // the program must know its size
   if (TooSmall()) return false;  // nothing to act on is shown
   if (e.kind == EventKind::kClick || e.kind == EventKind::kWheel) {
     return e.row >= 1 && e.row <= grid_height_ && e.column >= 1 && e.column <= grid_width_;
@@ -399,7 +405,8 @@ void TerminalBackend::DiscardInput() {
     if (!ReadInput()) tty_lost_ = true;
   }
   input_.clear();
-  events_.clear();
+  // A change of size is not input: the program must still hear of it.
+  std::erase_if(events_, [](const ConsoleEvent& e) { return e.kind != EventKind::kResize; });
 }
 
 void TerminalBackend::Beep() {
@@ -429,7 +436,30 @@ void TerminalBackend::Resume() {
   SetTerminalHandedOver(false);
   if (mouse_on_) WriteAll(fd_, kMouseOn);
   UpdateSize();
+  FollowSize();
   RedrawAll(false);
+}
+
+void TerminalBackend::FollowScreenSize(bool on) {
+  follow_size_ = on;
+  if (!suspended_ && !restored_) FollowSize();
+}
+
+void TerminalBackend::FollowSize() {
+  if (!follow_size_) return;
+  const int width = std::max(COLS, kMinimumWidth);
+  const int height = std::max(LINES, kMinimumHeight);
+  if (width == grid_width_ && height == grid_height_) return;
+  grid_width_ = width;
+  grid_height_ = height;
+  // Until the program has taken the new size, what it drew stays as it is.
+  // Only the latest size counts.
+  DropResizeEvents();
+  events_.push_front(ConsoleEvent::Resize(width, height));
+}
+
+void TerminalBackend::DropResizeEvents() {
+  std::erase_if(events_, [](const ConsoleEvent& e) { return e.kind == EventKind::kResize; });
 }
 
 void RestoreAtExit() {

@@ -97,6 +97,11 @@ void Preview::LineUp(int lines) {
 }
 
 bool Preview::Apply(const ConsoleEvent& event) {
+  if (event.kind == EventKind::kResize) {  // the same lines stay on top, as far as they can
+    top_ = std::min(top_, MaxTop());
+    left_ = std::min(left_, MaxLeft());
+    return true;
+  }
   if (event.kind == EventKind::kWheel) {
     if (event.wheel < 0) {
       LineUp(kWheelStep);
@@ -190,10 +195,12 @@ void Preview::Draw() const {
 void Preview::Run() {
   SetCursorShape(CursorShape::kHidden);
   SetMouseReporting(true);
+  SetConsoleFollowsScreenSize(true);
   for (;;) {
     Draw();
     if (!Apply(WaitEvent())) break;
   }
+  SetConsoleFollowsScreenSize(false);
   SetMouseReporting(false);
 }
 

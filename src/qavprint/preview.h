@@ -4,6 +4,7 @@
 // wheel) scroll by lines and go on across page ends, PgUp and PgDn turn
 // pages, Home and End go to the first and the last page, Left and Right
 // scroll sideways (the report's body is 136 columns wide), Esc leaves. The
+// view fills the terminal and follows it when its size changes. The
 // operator's texts are Catalan, as in the rest of the suite.
 #ifndef QAV_QAVPRINT_PREVIEW_H_
 #define QAV_QAVPRINT_PREVIEW_H_

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace qav {
@@ -104,6 +106,30 @@ TEST_F(ConsoleTest, AnySizeAndToggles) {
   ResumeConsole();
   HeadlessBackend& b = StartHeadlessConsole();
   EXPECT_EQ(b.Beeps(), 0);
+}
+
+// A change of the screen's size reaches the program with the grid already
+// of that size (never below 80 x 25), blank, and the cursor kept inside.
+TEST_F(ConsoleTest, ResizeEventsResizeTheGrid) {
+  struct Case {
+    int width, height;
+    int grid_width, grid_height;
+  } const cases[] = {{132, 50, 132, 50}, {100, 20, 100, 25}, {60, 30, 80, 30}, {0, 0, 80, 25}};
+  for (const Case& c : cases) {
+    HeadlessBackend& b = StartHeadlessConsole(120, 40);
+    PutCursor(40, 120);
+    WriteText("X");
+    b.Push(ConsoleEvent::Resize(c.width, c.height));
+    b.Push(ConsoleEvent::Resize(c.width, c.height));
+    const ConsoleEvent waited = WaitEvent();
+    EXPECT_EQ(waited, ConsoleEvent::Resize(c.grid_width, c.grid_height)) << c.width;
+    EXPECT_EQ(ConsoleWidth(), c.grid_width);
+    EXPECT_EQ(ConsoleHeight(), c.grid_height);
+    EXPECT_EQ(CursorRow(), std::min(40, c.grid_height));
+    EXPECT_EQ(CursorColumn(), std::min(120, c.grid_width));
+    EXPECT_EQ(ReadCell(c.grid_height, c.grid_width), (Cell{' ', 7}));
+    EXPECT_EQ(PollEvent(), ConsoleEvent::Resize(c.grid_width, c.grid_height));
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ void PrintTo(const ConsoleEvent& e, std::ostream* os) {
       break;
     case EventKind::kClick: *os << "click(buttons " << e.buttons; break;
     case EventKind::kWheel: *os << "wheel(" << int{e.wheel}; break;
+    case EventKind::kResize: *os << "resize("; break;
   }
   *os << ", mods " << e.modifiers << ", row " << e.row << ", col " << e.column << ")";
 }

@@ -135,6 +135,31 @@ TEST(PreviewTest, TheEndOfTheReportIsItsLastPrintedLine) {
   }
 }
 
+TEST(PreviewTest, FollowsTheScreensSize) {
+  using E = ConsoleEvent;
+  HeadlessBackend& console = StartHeadlessConsole(80, 25);
+  console.Push(E::Extended(scan::kEnd));
+  for (int i = 0; i < 10; ++i) console.Push(E::Extended(scan::kRight));
+  // Larger: the view keeps its place as far as the page allows.
+  console.Push(E::Resize(140, 40));
+  console.Push(E::Char(27));
+  RunPreview(ThreePages());
+  EXPECT_EQ(ConsoleWidth(), 140);
+  EXPECT_EQ(Trimmed(ScreenRowText(1)), Status("3 de 3", "29-66 de 66", "1-136 de 136"));
+  EXPECT_EQ(Trimmed(ScreenRowText(2)), "P3 L29");
+  EXPECT_NE(ScreenRowText(40).find("Esc surt"), std::string::npos);
+
+  // Smaller than the suite's screen: the grid stays 80 x 25.
+  console.Push(E::Extended(scan::kEnd));
+  console.Push(E::Resize(60, 20));
+  console.Push(E::Char(27));
+  RunPreview(ThreePages());
+  EXPECT_EQ(ConsoleWidth(), 80);
+  EXPECT_EQ(ConsoleHeight(), 25);
+  EXPECT_EQ(Trimmed(ScreenRowText(1)), Status("3 de 3", "29-51 de 66", "1-80 de 136"));
+  EXPECT_NE(ScreenRowText(25).find("Esc surt"), std::string::npos);
+}
+
 TEST(PreviewTest, AnEmptyReportShowsOneBlankPage) {
   HeadlessBackend& console = StartHeadlessConsole(100, 30);
   console.Push(ConsoleEvent::Extended(scan::kPgDn));
