@@ -270,8 +270,11 @@ ToolStatus WriteSample(const SampleOptions& options, std::FILE* properties, std:
   for (int property = 1; property <= options.properties; ++property) {
     WriteProperty(options, property, out);
   }
-  const bool written = out.properties.Finish() & out.owners.Finish() & out.receipts.Finish();
-  if (!written) return ToolStatus::Error("cannot write the sample files: output failed");
+  // Every file is finished, whichever of them failed.
+  const bool properties_written = out.properties.Finish();
+  const bool owners_written = out.owners.Finish();
+  const bool receipts_written = out.receipts.Finish();
+  if (!properties_written || !owners_written || !receipts_written) return ToolStatus::Error("cannot write the sample files: output failed");
   return ToolStatus();
 }
 

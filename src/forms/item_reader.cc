@@ -9,10 +9,19 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-int ItemReader::LineAt(size_t pos) const {
-  return 1 + static_cast<int>(std::count(content_.begin(),
-                                         content_.begin() + static_cast<long>(std::min(pos, content_.size())),
-                                         '\n'));
+int ItemReader::LineAt(size_t pos) {
+  pos = std::min(pos, content_.size());
+  // Reading only moves forward: the count goes on from where the last one
+  // ended, so that a file of many items is not counted again for each.
+  if (pos < counted_to_) {
+    counted_to_ = 0;
+    line_ends_counted_ = 0;
+  }
+  const auto from = content_.begin() + static_cast<long>(counted_to_);
+  const auto to = content_.begin() + static_cast<long>(pos);
+  line_ends_counted_ += static_cast<int>(std::count(from, to, '\n'));
+  counted_to_ = pos;
+  return 1 + line_ends_counted_;
 }
 
 void ItemReader::SkipBlanksAndLineEnds() {

@@ -35,7 +35,7 @@ class ItemReader {
  private:
   void SkipBlanksAndLineEnds();
   void SkipSeparator();
-  int LineAt(size_t pos) const;
+  int LineAt(size_t pos);
 
   // True right after a comma: a line end then closes an empty item.
   bool EmptyItemAhead() const;
@@ -44,6 +44,9 @@ class ItemReader {
   size_t pos_ = 0;
   bool after_comma_ = false;
   int item_line_ = 1;
+  // The line ends before counted_to_, the point LineAt reached last.
+  size_t counted_to_ = 0;
+  int line_ends_counted_ = 0;
 };
 
 }  // namespace qav

@@ -29,6 +29,16 @@ constexpr char kForms[] =
     "' the properties\r\n"
     "511,0,4,10,20,70,0,\"Codi  Nom de la finca\",0\r\n";
 
+// The most forms of the most fields, up to the lookup count: 20101 lines.
+std::string FormsAtTheLimits() {
+  std::string forms = "100,200\r\n";
+  for (int form = 1; form <= kMaxForms; ++form) {
+    forms += "\"k\",200,0,0,0,0,0\r\n";
+    for (int field = 1; field <= kMaxFieldsPerForm; ++field) forms += "1,1,p,10,0,0,0,0,0,o\r\n";
+  }
+  return forms;
+}
+
 class FormSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -156,6 +166,9 @@ TEST_F(FormSetTest, DamagedFilesAreNamedWithTheirLine) {
        "form 1 needs its four selection fields"},
       {"comment inside a form group",
        "2,6\r\n\"\",4,0,0,0,0,0\r\n' no\r\n", "line 3: the field row: expected a number"},
+      // Lines counted over the largest file the limits allow, in one pass.
+      {"fault after the most forms and fields", FormsAtTheLimits() + "0\r\n",
+       "line 20102: the lookup count 0 is outside 1 to 100"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Load(c.content)) << c.name;
