@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& text : laid_out) Check(text.empty() || text.back() != ' ');
   }
   size_t form_feeds = 0;
-  for (char c : qav::RenderText(document)) form_feeds += c == '\f';
+  for (char c : qav::RenderText(qav::DocumentPages(document))) form_feeds += c == '\f';
   Check(form_feeds == (document.pages.empty() ? 0 : document.pages.size() - 1));
   return 0;
 }

@@ -50,6 +50,14 @@ bool TextFileReader::ReadLine(std::string* line) {
   return true;
 }
 
+int64_t TextFileReader::Tell() const {
+  return file_ ? static_cast<int64_t>(ftello(file_.get())) : -1;
+}
+
+bool TextFileReader::Seek(int64_t offset) {
+  return file_ && offset >= 0 && fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 bool TextFileWriter::Open(std::string_view path, bool append) {
   Close();
   failed_ = false;

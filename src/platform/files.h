@@ -29,6 +29,10 @@ class TextFileReader {
   bool IsOpen() const { return file_ != nullptr; }
   // False at the end of the file or on a read error.
   bool ReadLine(std::string* line);
+  // Where the next line begins (-1 when not open), and back to such a place,
+  // so that a part of a file can be read again without keeping it.
+  int64_t Tell() const;
+  bool Seek(int64_t offset);
   void Close() { file_.reset(); }
 
  private:

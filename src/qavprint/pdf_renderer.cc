@@ -120,11 +120,11 @@ void DrawItem(cairo_t* cr, const PlacedItem& item, double top, const double* fon
 
 }  // namespace
 
-PrintStatus WritePdfFile(const PrintDocument& document, std::string_view path) {
-  return WritePdfHostFile(document, HostPath(path), path);
+PrintStatus WritePdfFile(const PageSource& pages, std::string_view path) {
+  return WritePdfHostFile(pages, HostPath(path), path);
 }
 
-PrintStatus WritePdfHostFile(const PrintDocument& document, const std::string& host,
+PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host,
                              std::string_view path) {
   ReleaseFontsAtExit();
   std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(cairo_pdf_surface_create(
@@ -140,10 +140,9 @@ PrintStatus WritePdfHostFile(const PrintDocument& document, const std::string& h
   const double font_sizes[3] = {FontSizeFor(cr, kPitch10), FontSizeFor(cr, kPitch12),
                                 FontSizeFor(cr, kPitch17)};
 
-  const PrintedPage blank;
-  const size_t pages = std::max<size_t>(document.pages.size(), 1);
-  for (size_t p = 0; p < pages; ++p) {
-    const PrintedPage& page = document.pages.empty() ? blank : document.pages[p];
+  const size_t count = std::max<size_t>(pages.PageCount(), 1);
+  for (size_t p = 0; p < count; ++p) {
+    const PrintedPage page = pages.PageCount() == 0 ? PrintedPage() : pages.Page(p);
     cairo_pdf_surface_set_size(surface.get(), PageWidthPoints(page), PageHeightPoints(page.length));
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (size_t l = 0; l < page.lines.size(); ++l) {

@@ -26,10 +26,10 @@ constexpr double kLinePoints = kPointsPerInch / kLinesPerInch;
 // Writes the PDF to the file at the suite path, replacing it. A document
 // without pages gives one blank page, so the file always shows the last
 // print file rather than an earlier one.
-PrintStatus WritePdfFile(const PrintDocument& document, std::string_view path);
+PrintStatus WritePdfFile(const PageSource& pages, std::string_view path);
 // The same for a file named by its host path (UTF-8), such as a temporary
 // file; `shown_name` names it in messages.
-PrintStatus WritePdfHostFile(const PrintDocument& document, const std::string& host_path,
+PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host_path,
                              std::string_view shown_name);
 
 }  // namespace qav

@@ -24,20 +24,15 @@ constexpr char kKeysRow[] =
 
 class Preview {
  public:
-  explicit Preview(const PrintDocument& document) : document_(document) {
-    if (document_.pages.empty()) blank_.emplace_back();
-    LayOut();
-  }
+  explicit Preview(const PageSource& pages) : pages_(pages) { LayOut(); }
 
   void Run();
 
  private:
-  const std::vector<PrintedPage>& Pages() const {
-    return document_.pages.empty() ? blank_ : document_.pages;
-  }
-  int PageCount() const { return static_cast<int>(Pages().size()); }
+  bool Empty() const { return pages_.PageCount() == 0; }
+  int PageCount() const { return std::max(1, static_cast<int>(pages_.PageCount())); }
   int BodyRows() const { return std::max(1, ConsoleHeight() - 2); }
-  int MaxTop() const { return std::max(0, Pages()[page_].length - BodyRows()); }
+  int MaxTop() const { return std::max(0, length_ - BodyRows()); }
   // The view whose last row is the page's last printed line (the top when
   // it all fits): the end of a report is its last line, not the blank
   // paper under it.
@@ -54,17 +49,20 @@ class Preview {
   bool Apply(const ConsoleEvent& event);
   void Draw() const;
 
-  const PrintDocument& document_;
-  std::vector<PrintedPage> blank_;
-  std::vector<std::string> lines_;  // the current page, laid out
-  int width_ = kGridColumns;        // of the current page
+  const PageSource& pages_;
+  // The page in view, laid out: only that one is held.
+  std::vector<std::string> lines_;
+  int length_ = kDefaultPageLength;
+  int width_ = kGridColumns;
   int page_ = 0;
   int top_ = 0;   // first line in view, from 0
   int left_ = 0;  // first column in view, from 0
 };
 
 void Preview::LayOut() {
-  lines_ = LayOutPage(Pages()[page_]);
+  const PrintedPage page = Empty() ? PrintedPage() : pages_.Page(static_cast<size_t>(page_));
+  length_ = page.length;
+  lines_ = LayOutPage(page);
   width_ = kGridColumns;
   for (const std::string& line : lines_) width_ = std::max(width_, static_cast<int>(line.size()));
   left_ = std::min(left_, MaxLeft());
@@ -162,7 +160,7 @@ std::string Fitted(std::string text, int width) {
 void Preview::Draw() const {
   const int width = ConsoleWidth();
   const int rows = BodyRows();
-  const int length = Pages()[page_].length;
+  const int length = length_;
   const int last_row = std::min(length, top_ + rows);
   const int last_column = std::min(width_, left_ + width);
 
@@ -171,7 +169,7 @@ void Preview::Draw() const {
                        "-" + std::to_string(last_row) + " de " + std::to_string(length) +
                        "   columnes " + std::to_string(left_ + 1) + "-" +
                        std::to_string(last_column) + " de " + std::to_string(width_);
-  if (document_.pages.empty()) status += "   (llistat buit)";
+  if (Empty()) status += "   (llistat buit)";
 
   SetColour("+r");
   PutCursor(1, 1);
@@ -206,6 +204,6 @@ void Preview::Run() {
 
 }  // namespace
 
-void RunPreview(const PrintDocument& document) { Preview(document).Run(); }
+void RunPreview(const PageSource& pages) { Preview(pages).Run(); }
 
 }  // namespace qav

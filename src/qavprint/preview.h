@@ -14,9 +14,10 @@
 namespace qav {
 
 // Runs on the console in force until Esc. The screen is left as last drawn;
-// the caller gives the terminal back. A document without pages shows one
-// blank page, so that an empty report is seen to be empty.
-void RunPreview(const PrintDocument& document);
+// the caller gives the terminal back. Only the page in view is held in
+// memory. No pages show one blank page, so that an empty report is seen to
+// be empty.
+void RunPreview(const PageSource& pages);
 
 }  // namespace qav
 

@@ -42,10 +42,12 @@ struct PlacedItem {
   int pitch = kPitch10;
   Justification justification = Justification::kAsIs;
   std::string text;  // code page 850, control characters blanked
+  bool operator==(const PlacedItem&) const = default;
 };
 
 struct PrintedLine {
   std::vector<PlacedItem> items;  // in the order printed
+  bool operator==(const PrintedLine&) const = default;
 };
 
 struct PrintedPage {
@@ -53,17 +55,21 @@ struct PrintedPage {
   // Lines from the top; never more than `length`. Lines after the last one
   // printed on are not kept.
   std::vector<PrintedLine> lines;
+  bool operator==(const PrintedPage&) const = default;
 };
 
 struct PrintWarning {
   int line = 0;  // line of the print file, counted from 1; 0 for the file as a whole
   std::string text;  // English
+  bool operator==(const PrintWarning&) const = default;
 };
 
 struct PrintDocument {
   int lines_read = 0;  // lines of the print file
   bool has_destination = false;
   std::string destination;  // code page 850, as written after "DEVICE"
+  // Every page, when the whole file was read into memory; left empty when
+  // its pages are read one at a time (PrintFilePages).
   std::vector<PrintedPage> pages;
   std::vector<PrintWarning> warnings;  // the first kMaxWarnings
   size_t warnings_left_out = 0;
@@ -73,6 +79,28 @@ struct PrintDocument {
 
 // "line 12: text", or the text alone for the file as a whole.
 std::string WarningLine(const PrintWarning& warning);
+
+// The pages the renderers print, by number: from a document in memory, or
+// read from the print file one at a time (print_file_reader.h), so that a
+// report of any size is printed in the memory of one page.
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  virtual size_t PageCount() const = 0;
+  // The page, counted from 0, below PageCount().
+  virtual PrintedPage Page(size_t index) const = 0;
+};
+
+// The pages of a document held in memory.
+class DocumentPages final : public PageSource {
+ public:
+  explicit DocumentPages(const PrintDocument& document) : document_(document) {}
+  size_t PageCount() const override { return document_.pages.size(); }
+  PrintedPage Page(size_t index) const override { return document_.pages[index]; }
+
+ private:
+  const PrintDocument& document_;
+};
 
 }  // namespace qav
 

@@ -57,16 +57,34 @@ std::string Quoted(std::string_view field) {
   return q;
 }
 
+// Reads the lines of a print file in order, keeping the printer's state.
+// What it keeps is chosen by its caller: the pages with their items (`pages`),
+// where each page begins (`starts`), or both; the warnings go to the
+// document unless it is quiet.
 class PrintFileParser {
  public:
-  explicit PrintFileParser(PrintDocument* document) : doc_(document) {}
+  PrintFileParser(PrintDocument* document, std::vector<PrintedPage>* pages,
+                  std::vector<PageStart>* starts)
+      : doc_(document), pages_(pages), starts_(starts) {}
 
-  // False once the document is full and the rest of the file is to be left out.
-  bool Line(std::string line);
+  // Reads one page again from its start, silently: Line() turns false when
+  // the next page would begin.
+  void ReplayPage(const PageStart& start) {
+    state_ = start.state;
+    line_no_ = start.line_no;
+    quiet_ = true;
+    page_limit_ = 1;
+    warned_no_page_line_ = true;
+  }
+
+  // `offset`: where the line begins in the file. False once no more pages
+  // are wanted and the rest of the file is to be left out.
+  bool Line(std::string line, int64_t offset);
   void Finish();
 
  private:
   void Warn(std::string text) {
+    if (quiet_) return;
     if (doc_->warnings.size() < kMaxWarnings) {
       doc_->warnings.push_back({line_no_, std::move(text)});
     } else {
@@ -81,19 +99,25 @@ class PrintFileParser {
   void Advance(int64_t feeds);
 
   PrintDocument* doc_;
+  std::vector<PrintedPage>* pages_;  // null: items are not kept
+  std::vector<PageStart>* starts_;   // null: page starts are not kept
+  size_t page_limit_ = kMaxPages;
+  size_t pages_begun_ = 0;
+  bool quiet_ = false;
   int line_no_ = 0;
   bool recognised_any_ = false;
   bool warned_no_page_line_ = false;
   bool full_ = false;
-  // The printer's state.
-  int length_ = kDefaultPageLength;
-  bool page_open_ = false;  // the last page of doc_ is the one being printed on
-  int line_ = 0;            // the current line of that page, from 0
-  int pitch_ = kPitch10;
-  Justification justification_ = Justification::kAsIs;
+  PrinterState state_;
+  // The current line: where it begins and the state before it was read, from
+  // which the page it opens can be read again.
+  int64_t line_offset_ = 0;
+  PrinterState state_before_line_;
 };
 
-bool PrintFileParser::Line(std::string line) {
+bool PrintFileParser::Line(std::string line, int64_t offset) {
+  line_offset_ = offset;
+  state_before_line_ = state_;
   ++line_no_;
   if (line.size() >= TextFileReader::kMaxLine) {
     Warn("longer than " + std::to_string(TextFileReader::kMaxLine) +
@@ -137,13 +161,13 @@ void PrintFileParser::PageLine(std::string_view number) {
   int64_t length = 0;
   if (!ReadItemNumber(number, &length) || length < 1 || length > kMaxPageLength) {
     Warn("page length " + Quoted(TrimBlanks(number)) + " is not usable (1 to " +
-         std::to_string(kMaxPageLength) + "); taken as " + std::to_string(length_));
+         std::to_string(kMaxPageLength) + "); taken as " + std::to_string(state_.length));
   } else {
-    length_ = static_cast<int>(length);
+    state_.length = static_cast<int>(length);
   }
-  page_open_ = false;
-  line_ = 0;
-  justification_ = Justification::kAsIs;
+  state_.page_open = false;
+  state_.line = 0;
+  state_.justification = Justification::kAsIs;
   warned_no_page_line_ = true;
   BeginPage();
 }
@@ -154,23 +178,23 @@ void PrintFileParser::JustificationLine(std::string_view mode) {
   const char first = trimmed.empty() ? '\0' : trimmed.front();
   switch (first) {
     case 'E': case 'e':
-      justification_ = Justification::kAsIs;
+      state_.justification = Justification::kAsIs;
       break;
     case 'D': case 'd': case 'R': case 'r':
-      justification_ = Justification::kRight;
+      state_.justification = Justification::kRight;
       break;
     case 'C': case 'c':
-      justification_ = Justification::kCentre;
+      state_.justification = Justification::kCentre;
       break;
     case 'A': case 'a': case 'B': case 'b':
-      justification_ = Justification::kBoth;
+      state_.justification = Justification::kBoth;
       break;
     case 'N': case 'n':
-      justification_ = Justification::kNumber;
+      state_.justification = Justification::kNumber;
       break;
     default:
       Warn("unknown justification " + Quoted(trimmed) + "; taken as E");
-      justification_ = Justification::kAsIs;
+      state_.justification = Justification::kAsIs;
   }
 }
 
@@ -178,9 +202,9 @@ void PrintFileParser::ControlLine(std::string_view code) {
   recognised_any_ = true;
   code = TrimBlanks(code);
   if (code.size() == 2 && code[0] == '@' && (code[1] == 'e' || code[1] == 'E')) {
-    pitch_ = kPitch12;
+    state_.pitch = kPitch12;
   } else if (code == "q" || code == "Q") {
-    pitch_ = kPitch17;
+    state_.pitch = kPitch17;
   }
   // Any other printer code means nothing on this service's paper.
 }
@@ -226,52 +250,58 @@ void PrintFileParser::ItemLine(std::string_view line) {
     text = text.substr(0, room);
   }
 
-  if (!page_open_ && !BeginPage()) return;
-  PrintedPage& page = doc_->pages.back();
-  if (page.lines.size() <= static_cast<size_t>(line_)) page.lines.resize(line_ + 1);
-  page.lines[line_].items.push_back(
-      {static_cast<int>(column), pitch_, justification_, std::string(text)});
+  if (!state_.page_open && !BeginPage()) return;
+  if (pages_ != nullptr) {
+    PrintedPage& page = pages_->back();
+    if (page.lines.size() <= static_cast<size_t>(state_.line)) page.lines.resize(state_.line + 1);
+    page.lines[state_.line].items.push_back(
+        {static_cast<int>(column), state_.pitch, state_.justification, std::string(text)});
+  }
 
   if (feeds < 0) {
     Warn("negative line feeds (" + std::to_string(feeds) + ") taken as 0");
-  } else if (feeds > length_) {
+  } else if (feeds > state_.length) {
     Warn(std::to_string(feeds) + " line feeds are more than a page of " +
-         std::to_string(length_) + " lines; taken as the end of the page");
-    Advance(length_ - line_);
+         std::to_string(state_.length) + " lines; taken as the end of the page");
+    Advance(state_.length - state_.line);
   } else {
     Advance(feeds);
   }
 }
 
 bool PrintFileParser::BeginPage() {
-  if (doc_->pages.size() >= kMaxPages) {
+  if (pages_begun_ >= page_limit_) {
     if (!full_) {
       Warn("more than " + std::to_string(kMaxPages) + " pages; the rest of the file is left out");
     }
     full_ = true;
     return false;
   }
-  if (doc_->pages.empty() && !warned_no_page_line_) {
+  if (pages_begun_ == 0 && !warned_no_page_line_) {
     Warn("printing before the first page line (PAGE); the page length is taken as " +
-         std::to_string(length_));
+         std::to_string(state_.length));
     warned_no_page_line_ = true;
   }
-  PrintedPage page;
-  page.length = length_;
-  doc_->pages.push_back(std::move(page));
-  page_open_ = true;
+  if (starts_ != nullptr) starts_->push_back({line_offset_, line_no_ - 1, state_before_line_});
+  if (pages_ != nullptr) {
+    PrintedPage page;
+    page.length = state_.length;
+    pages_->push_back(std::move(page));
+  }
+  ++pages_begun_;
+  state_.page_open = true;
   return true;
 }
 
 void PrintFileParser::Advance(int64_t feeds) {
   if (feeds <= 0) return;
-  justification_ = Justification::kAsIs;
-  line_ += static_cast<int>(feeds);
-  if (line_ >= length_) {
+  state_.justification = Justification::kAsIs;
+  state_.line += static_cast<int>(feeds);
+  if (state_.line >= state_.length) {
     // Continuous paper: the feed goes on onto the next sheet, which is only
     // added once something is printed on it.
-    line_ -= length_;
-    page_open_ = false;
+    state_.line -= state_.length;
+    state_.page_open = false;
   }
 }
 
@@ -286,27 +316,64 @@ void PrintFileParser::Finish() {
   }
 }
 
+// Opens the file for reading, or says why it cannot be read.
+PrintStatus OpenPrintFile(std::string_view path, TextFileReader* reader) {
+  if (reader->Open(path)) return PrintStatus::Ok();
+  if (FileSize(path) < 0) {
+    return PrintStatus::Error(PrintStatus::kNotFound,
+                              "the print file " + std::string(path) + " does not exist");
+  }
+  return PrintStatus::Error(PrintStatus::kIoError,
+                            "the print file " + std::string(path) + " cannot be read");
+}
+
+// Feeds the parser the lines from where the reader stands until it wants no more.
+void ReadLines(TextFileReader* reader, PrintFileParser* parser) {
+  std::string line;
+  for (int64_t offset = reader->Tell(); reader->ReadLine(&line); offset = reader->Tell()) {
+    if (!parser->Line(std::move(line), offset)) break;
+    line = std::string();
+  }
+}
+
 }  // namespace
 
 PrintStatus ReadPrintFile(std::string_view path, PrintDocument* document) {
   *document = PrintDocument();
   TextFileReader reader;
-  if (!reader.Open(path)) {
-    if (FileSize(path) < 0) {
-      return PrintStatus::Error(PrintStatus::kNotFound,
-                                "the print file " + std::string(path) + " does not exist");
-    }
-    return PrintStatus::Error(PrintStatus::kIoError,
-                              "the print file " + std::string(path) + " cannot be read");
-  }
-  PrintFileParser parser(document);
-  std::string line;
-  while (reader.ReadLine(&line)) {
-    if (!parser.Line(std::move(line))) break;
-    line = std::string();
-  }
+  if (PrintStatus status = OpenPrintFile(path, &reader); !status.ok()) return status;
+  PrintFileParser parser(document, &document->pages, nullptr);
+  ReadLines(&reader, &parser);
   parser.Finish();
   return PrintStatus::Ok();
+}
+
+PrintStatus PrintFilePages::Open(std::string_view path, PrintDocument* document) {
+  *document = PrintDocument();
+  starts_.clear();
+  reader_.Close();
+  if (PrintStatus status = OpenPrintFile(path, &reader_); !status.ok()) return status;
+  PrintFileParser parser(document, nullptr, &starts_);
+  ReadLines(&reader_, &parser);
+  parser.Finish();
+  return PrintStatus::Ok();
+}
+
+PrintedPage PrintFilePages::Page(size_t index) const {
+  std::vector<PrintedPage> pages;
+  const PageStart& start = starts_[index];
+  if (reader_.Seek(start.offset)) {
+    PrintDocument unused;
+    PrintFileParser parser(&unused, &pages, nullptr);
+    parser.ReplayPage(start);
+    ReadLines(&reader_, &parser);
+  }
+  if (pages.empty()) {  // the file changed under us: a blank page of the length it had
+    PrintedPage blank;
+    blank.length = start.state.length;
+    return blank;
+  }
+  return std::move(pages.front());
 }
 
 }  // namespace qav

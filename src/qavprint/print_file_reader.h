@@ -21,17 +21,52 @@
 #ifndef QAV_QAVPRINT_PRINT_FILE_READER_H_
 #define QAV_QAVPRINT_PRINT_FILE_READER_H_
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "platform/files.h"
 #include "qavprint/print_document.h"
 #include "qavprint/print_status.h"
 
 namespace qav {
 
-// Reads the file at the suite path. Fails only when the file cannot be
-// opened (kNotFound when it does not exist); an empty or damaged file is
-// read with warnings.
+// Reads the file at the suite path, every page into memory. Fails only when
+// the file cannot be opened (kNotFound when it does not exist); an empty or
+// damaged file is read with warnings.
 PrintStatus ReadPrintFile(std::string_view path, PrintDocument* document);
+
+// The printer's state where a page begins: what reading it again starts from.
+struct PrinterState {
+  int length = kDefaultPageLength;
+  bool page_open = false;  // the last page begun is the one being printed on
+  int line = 0;            // the current line of that page, from 0
+  int pitch = kPitch10;
+  Justification justification = Justification::kAsIs;
+};
+
+struct PageStart {
+  int64_t offset = 0;  // of the file line that begins the page
+  int line_no = 0;     // the file lines before it
+  PrinterState state;  // before that line
+};
+
+// A print file read one page at a time: Open reads it through once for its
+// destination, its warnings and where each page begins; Page reads a page
+// again from the file, so that the memory used does not grow with the
+// report. The file is expected to stay as it was while it is printed; if it
+// changes, its pages come out changed or blank, never anything worse.
+class PrintFilePages final : public PageSource {
+ public:
+  // As ReadPrintFile, but the document's pages stay empty.
+  PrintStatus Open(std::string_view path, PrintDocument* document);
+  size_t PageCount() const override { return starts_.size(); }
+  PrintedPage Page(size_t index) const override;
+
+ private:
+  mutable TextFileReader reader_;
+  std::vector<PageStart> starts_;
+};
 
 }  // namespace qav
 

@@ -73,7 +73,7 @@ class SpoolFile {
   std::string path_;
 };
 
-Delivery ToPrinter(const PrintDocument& document, const Destination& destination,
+Delivery ToPrinter(const PageSource& pages, const Destination& destination,
                    std::string_view folder) {
   const std::string queue_en =
       destination.target.empty() ? "the default printer queue" : "the printer queue " + destination.target;
@@ -85,20 +85,20 @@ Delivery ToPrinter(const PrintDocument& document, const Destination& destination
     if (spool.path().empty()) {
       d.status = PrintStatus::Error(PrintStatus::kIoError, "cannot make a temporary file to print");
     } else {
-      d.status = WritePdfHostFile(document, spool.path(), spool.path());
+      d.status = WritePdfHostFile(pages, spool.path(), spool.path());
       if (d.status.ok()) d.status = SendToSpooler(spool.path(), destination.target, "QAVPRINT");
     }
   }
   if (d.status.ok()) {
-    const size_t pages = document.pages.size();
-    d.report = Pages(pages) + " sent to " + queue_en +
+    const size_t count = pages.PageCount();
+    d.report = Pages(count) + " sent to " + queue_en +
                (d.status.message().empty() ? "" : " (" + d.status.message() + ")");
-    d.notice = {"Llistat enviat a " + queue_ca + " (" + Pagines(pages) + ")."};
+    d.notice = {"Llistat enviat a " + queue_ca + " (" + Pagines(count) + ")."};
     return d;
   }
   // What could not be printed is kept, so the work is not lost.
   const std::string kept = std::string(folder) + "qavprint.txt";
-  const PrintStatus text = WriteTextFile(document, kept);
+  const PrintStatus text = WriteTextFile(pages, kept);
   d.report = "not printed on " + queue_en + ": " + d.status.message();
   d.notice = {"No s'ha pogut imprimir el llistat a " + queue_ca + ":", "  " + d.status.message()};
   if (text.ok()) {
@@ -117,31 +117,31 @@ std::string FolderOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-Delivery DeliverPrint(const PrintDocument& document, const Destination& destination,
+Delivery DeliverPrint(const PageSource& pages, const Destination& destination,
                       std::string_view folder) {
   Delivery d;
-  const size_t pages = document.pages.size();
+  const size_t count = pages.PageCount();
   switch (destination.kind) {
     case Destination::kPdf: {
       const std::string path = OutputPath(destination, folder);
-      d.status = WritePdfFile(document, path);
+      d.status = WritePdfFile(pages, path);
       if (d.status.ok()) {
-        d.report = "PDF written to " + path + " (" + Pages(pages) + ")";
-        d.notice = {"Llistat desat en PDF (" + Pagines(pages) + ") a:", path};
+        d.report = "PDF written to " + path + " (" + Pages(count) + ")";
+        d.notice = {"Llistat desat en PDF (" + Pagines(count) + ") a:", path};
       }
       break;
     }
     case Destination::kText: {
       const std::string path = OutputPath(destination, folder);
-      d.status = WriteTextFile(document, path);
+      d.status = WriteTextFile(pages, path);
       if (d.status.ok()) {
-        d.report = "text written to " + path + " (" + Pages(pages) + ")";
-        d.notice = {"Llistat desat en text (" + Pagines(pages) + ") a:", path};
+        d.report = "text written to " + path + " (" + Pages(count) + ")";
+        d.notice = {"Llistat desat en text (" + Pagines(count) + ") a:", path};
       }
       break;
     }
     case Destination::kPrinter:
-      return ToPrinter(document, destination, folder);
+      return ToPrinter(pages, destination, folder);
     case Destination::kPreview:
       d.status = PrintStatus::Error(PrintStatus::kNoTerminal, "the preview is not a file");
       break;
@@ -174,8 +174,11 @@ int RunPrintService(const PrintRequest& request) {
     StopConsole();
   };
 
+  // The pages are read from the file as they are printed: a report of any
+  // size is printed in the memory of one page.
   PrintDocument document;
-  const PrintStatus read = ReadPrintFile(path, &document);
+  PrintFilePages pages;
+  const PrintStatus read = pages.Open(path, &document);
   if (!read.ok()) {
     Say(stderr, read.message());
     tell({"No es pot llegir el fitxer d'impressi\xA2:", path});
@@ -196,19 +199,19 @@ int RunPrintService(const PrintRequest& request) {
     std::string error;
     if (!StartTerminalConsole(&error)) {
       const std::string kept = folder + "qavprint.txt";
-      const PrintStatus text = WriteTextFile(document, kept);
+      const PrintStatus text = WriteTextFile(pages, kept);
       Say(stderr, "no terminal for the preview (" + Utf8ToCp850(error) + "); " +
                       (text.ok() ? "the text rendering is in " + kept : text.message()));
       return 1;
     }
     const std::vector<std::string> warnings = WarningNotice(document, path);
     if (!warnings.empty()) ShowNotice(warnings);
-    RunPreview(document);
+    RunPreview(pages);
     StopConsole();
     return rendered;
   }
 
-  const Delivery delivery = DeliverPrint(document, destination, folder);
+  const Delivery delivery = DeliverPrint(pages, destination, folder);
   Say(delivery.status.ok() ? stdout : stderr, delivery.report);
   std::vector<std::string> notice = WarningNotice(document, path);
   notice.insert(notice.end(), delivery.notice.begin(), delivery.notice.end());

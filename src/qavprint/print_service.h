@@ -46,7 +46,7 @@ struct Delivery {
 // with its separator, or empty) receives the files written without a path
 // of their own, and the text rendering when the printer cannot be reached.
 // Not for the preview.
-Delivery DeliverPrint(const PrintDocument& document, const Destination& destination,
+Delivery DeliverPrint(const PageSource& pages, const Destination& destination,
                       std::string_view folder);
 
 // The folder of a suite path, with its separator; empty for a bare name.

@@ -6,25 +6,38 @@
 
 namespace qav {
 
-std::string RenderText(const PrintDocument& document) {
-  std::string out;
-  for (size_t p = 0; p < document.pages.size(); ++p) {
-    if (p > 0) out += '\f';
-    for (const std::string& line : LayOutPage(document.pages[p])) {
-      out += Cp850ToUtf8(line);
-      out += '\n';
-    }
+namespace {
+
+// One page's text, after the form feed that ends the page before it.
+void AppendPage(const PrintedPage& page, bool first, std::string* out) {
+  if (!first) *out += '\f';
+  for (const std::string& line : LayOutPage(page)) {
+    *out += Cp850ToUtf8(line);
+    *out += '\n';
   }
+}
+
+}  // namespace
+
+std::string RenderText(const PageSource& pages) {
+  std::string out;
+  for (size_t p = 0; p < pages.PageCount(); ++p) AppendPage(pages.Page(p), p == 0, &out);
   return out;
 }
 
-PrintStatus WriteTextFile(const PrintDocument& document, std::string_view path) {
+PrintStatus WriteTextFile(const PageSource& pages, std::string_view path) {
   TextFileWriter file;
   if (!file.Open(path)) {
     return PrintStatus::Error(PrintStatus::kIoError,
                               "cannot create the text file " + std::string(path));
   }
-  const bool written = file.Write(RenderText(document));
+  bool written = true;
+  std::string text;
+  for (size_t p = 0; p < pages.PageCount() && written; ++p) {
+    text.clear();
+    AppendPage(pages.Page(p), p == 0, &text);
+    written = file.Write(text);
+  }
   if (!file.Close() || !written) {
     return PrintStatus::Error(PrintStatus::kIoError,
                               "the text file " + std::string(path) + " could not be written whole");

@@ -14,10 +14,11 @@
 
 namespace qav {
 
-std::string RenderText(const PrintDocument& document);
+std::string RenderText(const PageSource& pages);
 
-// Writes the rendering to the file at the suite path, replacing it.
-PrintStatus WriteTextFile(const PrintDocument& document, std::string_view path);
+// Writes the rendering to the file at the suite path, replacing it, a page
+// at a time.
+PrintStatus WriteTextFile(const PageSource& pages, std::string_view path);
 
 }  // namespace qav
 

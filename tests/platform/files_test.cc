@@ -14,8 +14,21 @@ TEST(FilesTest, TextLinesInAnyLineEnd) {
   ASSERT_TRUE(reader.Open(path));
   std::vector<std::string> lines;
   std::string line;
-  while (reader.ReadLine(&line)) lines.push_back(line);
+  std::vector<int64_t> starts = {reader.Tell()};
+  while (reader.ReadLine(&line)) {
+    lines.push_back(line);
+    starts.push_back(reader.Tell());
+  }
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
+  EXPECT_EQ(starts, (std::vector<int64_t>{0, 5, 9, 16, 18, 22}));
+  // A line read again from where it began.
+  ASSERT_TRUE(reader.Seek(9));
+  ASSERT_TRUE(reader.ReadLine(&line));
+  EXPECT_EQ(line, "three");
+  EXPECT_FALSE(reader.Seek(-1));
+  reader.Close();
+  EXPECT_EQ(reader.Tell(), -1);
+  EXPECT_FALSE(reader.Seek(0));
 }
 
 TEST(FilesTest, HugeLinesAreCutAndFoldersAreNotTextFiles) {

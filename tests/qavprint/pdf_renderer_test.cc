@@ -67,7 +67,7 @@ TEST_F(PdfRendererTest, OnePdfPagePerPrintedPageWithItsText) {
   PrintDocument d;
   ASSERT_TRUE(ReadPrintFile(testing::TestDataPath("receipts_pages.tmp"), &d).ok());
   const std::string pdf = dir_.path() + "report.pdf";
-  ASSERT_TRUE(WritePdfFile(d, pdf).ok());
+  ASSERT_TRUE(WritePdfFile(DocumentPages(d), pdf).ok());
   const std::string info = Capture("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Page size:       612 x 828 pts"), std::string::npos) << info;
@@ -90,7 +90,7 @@ TEST_F(PdfRendererTest, ColumnsStandAtTheirPitch) {
   PrintDocument d;
   ASSERT_TRUE(ReadPrintFile(testing::TestDataPath("receipts_short.tmp"), &d).ok());
   const std::string pdf = dir_.path() + "report.pdf";
-  ASSERT_TRUE(WritePdfFile(d, pdf).ok());
+  ASSERT_TRUE(WritePdfFile(DocumentPages(d), pdf).ok());
   const std::vector<Word> words = WordsOf(pdf, 1);
   ASSERT_FALSE(words.empty());
   const double cell12 = 72.0 / 12, cell17 = 72.0 / 17, margin = 18.0;
@@ -124,13 +124,13 @@ TEST_F(PdfRendererTest, ColumnsStandAtTheirPitch) {
 TEST_F(PdfRendererTest, PageSizesFollowThePageLength) {
   const PrintDocument empty;
   const std::string blank = dir_.path() + "blank.pdf";
-  ASSERT_TRUE(WritePdfFile(empty, blank).ok());
+  ASSERT_TRUE(WritePdfFile(DocumentPages(empty), blank).ok());
   EXPECT_NE(Capture("pdfinfo '" + blank + "'").find("Pages:           1\n"), std::string::npos);
 
   const PrintDocument d = testing::ReadPrintBytes(testing::PrintFileBytes(
       {"DEVICEPDF", "PAGE 33 ", "*q", " 1 ,HALF, 1 ", "PAGE 66 ", " 200 ,WIDE, 1 "}));
   const std::string pdf = dir_.path() + "sizes.pdf";
-  ASSERT_TRUE(WritePdfFile(d, pdf).ok());
+  ASSERT_TRUE(WritePdfFile(DocumentPages(d), pdf).ok());
   const std::string info = Capture("pdfinfo -f 1 -l 2 '" + pdf + "'");
   EXPECT_NE(info.find("Page    1 size:  612 x 432 pts"), std::string::npos) << info;
   // A line past the paper's edge widens the page rather than losing its text.
@@ -141,7 +141,7 @@ TEST_F(PdfRendererTest, PageSizesFollowThePageLength) {
 }
 
 TEST_F(PdfRendererTest, AFileThatCannotBeWritten) {
-  const PrintStatus status = WritePdfFile(PrintDocument(), dir_.path() + "no/such/folder/x.pdf");
+  const PrintStatus status = WritePdfFile(DocumentPages(PrintDocument()), dir_.path() + "no/such/folder/x.pdf");
   EXPECT_EQ(status.code(), PrintStatus::kIoError);
   EXPECT_NE(status.message().find("cannot create the PDF file"), std::string::npos);
 }

@@ -85,7 +85,7 @@ TEST(PreviewTest, PagingAndScrollingByKeysAndWheel) {
     HeadlessBackend& console = StartHeadlessConsole(80, 25);
     for (const E& e : c.events) console.Push(e);
     console.Push(E::Char(27));
-    RunPreview(document);
+    RunPreview(DocumentPages(document));
     EXPECT_EQ(console.Pending(), 0u) << c.name;
     EXPECT_EQ(console.ExhaustedReads(), 0) << c.name << ": Esc did not end it";
     EXPECT_EQ(Trimmed(ScreenRowText(1)), c.status) << c.name;
@@ -98,7 +98,7 @@ TEST(PreviewTest, PagingAndScrollingByKeysAndWheel) {
 TEST(PreviewTest, ShowsTheWholeRowsOfThePageInView) {
   HeadlessBackend& console = StartHeadlessConsole(80, 25);
   console.Push(ConsoleEvent::Extended(scan::kEnd));
-  RunPreview(ThreePages());
+  RunPreview(DocumentPages(ThreePages()));
   // Lines 44 to 66 fill rows 2 to 24; no row goes past the page's end.
   for (int row = 2; row <= 24; ++row) {
     EXPECT_EQ(Trimmed(ScreenRowText(row)), "P3 L" + std::to_string(row + 42));
@@ -129,7 +129,7 @@ TEST(PreviewTest, TheEndOfTheReportIsItsLastPrintedLine) {
     HeadlessBackend& console = StartHeadlessConsole(80, 25);
     for (const E& e : c.events) console.Push(e);
     console.Push(E::Char(27));
-    RunPreview(document);
+    RunPreview(DocumentPages(document));
     EXPECT_EQ(Trimmed(ScreenRowText(1)), c.status) << c.printed;
     EXPECT_EQ(Trimmed(ScreenRowText(2)), c.first_row) << c.printed;
   }
@@ -143,7 +143,7 @@ TEST(PreviewTest, FollowsTheScreensSize) {
   // Larger: the view keeps its place as far as the page allows.
   console.Push(E::Resize(140, 40));
   console.Push(E::Char(27));
-  RunPreview(ThreePages());
+  RunPreview(DocumentPages(ThreePages()));
   EXPECT_EQ(ConsoleWidth(), 140);
   EXPECT_EQ(Trimmed(ScreenRowText(1)), Status("3 de 3", "29-66 de 66", "1-136 de 136"));
   EXPECT_EQ(Trimmed(ScreenRowText(2)), "P3 L29");
@@ -153,7 +153,7 @@ TEST(PreviewTest, FollowsTheScreensSize) {
   console.Push(E::Extended(scan::kEnd));
   console.Push(E::Resize(60, 20));
   console.Push(E::Char(27));
-  RunPreview(ThreePages());
+  RunPreview(DocumentPages(ThreePages()));
   EXPECT_EQ(ConsoleWidth(), 80);
   EXPECT_EQ(ConsoleHeight(), 25);
   EXPECT_EQ(Trimmed(ScreenRowText(1)), Status("3 de 3", "29-51 de 66", "1-80 de 136"));
@@ -163,7 +163,7 @@ TEST(PreviewTest, FollowsTheScreensSize) {
 TEST(PreviewTest, AnEmptyReportShowsOneBlankPage) {
   HeadlessBackend& console = StartHeadlessConsole(100, 30);
   console.Push(ConsoleEvent::Extended(scan::kPgDn));
-  RunPreview(PrintDocument());
+  RunPreview(DocumentPages(PrintDocument()));
   EXPECT_EQ(Trimmed(ScreenRowText(1)),
             Status("1 de 1", "1-28 de 66", "1-100 de 136") + "   (llistat buit)");
   for (int row = 2; row <= 29; ++row) EXPECT_EQ(Trimmed(ScreenRowText(row)), "") << row;

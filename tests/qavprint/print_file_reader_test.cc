@@ -1,5 +1,7 @@
 #include "qavprint/print_file_reader.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "print_fixtures.h"
@@ -165,7 +167,7 @@ TEST(PrintFileReaderTest, DamagedFilesAreRenderedAsFarAsTheyMakeSense) {
   };
   for (const Case& c : cases) {
     const PrintDocument d = ReadPrintBytes(c.bytes);
-    EXPECT_EQ(RenderText(d), c.text) << c.name;
+    EXPECT_EQ(RenderText(DocumentPages(d)), c.text) << c.name;
     const std::string all = AllWarnings(d);
     size_t from = 0;
     std::string rest = c.warnings;
@@ -199,6 +201,21 @@ TEST(PrintFileReaderTest, FilesThatCannotBeRead) {
   EXPECT_NE(missing.message().find("none.tmp does not exist"), std::string::npos);
   EXPECT_EQ(d.destination, "");
   EXPECT_EQ(ReadPrintFile(dir.path(), &d).code(), PrintStatus::kIoError);  // a folder
+}
+
+// The print service reads each page again from the file when it prints it;
+// a file cut short in between gives blank pages, never a crash.
+TEST(PrintFileReaderTest, PagesOfAFileCutShortAfterItWasOpened) {
+  testing::TempDir dir;
+  const std::string path = dir.Write(
+      "qavprint.tmp", PrintFileBytes({"DEVICE", "PAGE 66 ", " 1 ,A, 1 ", "PAGE 20 ", " 1 ,B, 1 "}));
+  PrintDocument d;
+  PrintFilePages pages;
+  ASSERT_TRUE(pages.Open(path, &d).ok());
+  ASSERT_EQ(pages.PageCount(), 2u);
+  EXPECT_EQ(pages.Page(1).length, 20);
+  std::filesystem::resize_file(path, 8);  // only "DEVICE\r\n" is left
+  for (size_t p = 0; p < 2; ++p) EXPECT_TRUE(pages.Page(p).lines.empty()) << p;
 }
 
 }  // namespace

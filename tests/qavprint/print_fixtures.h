@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "qavprint/print_file_reader.h"
 #include "support/temp_dir.h"
 
@@ -30,11 +32,26 @@ inline std::string PrintFileBytes(std::initializer_list<std::string> lines) {
   return bytes;
 }
 
-// Reads the bytes as a print file; the read itself must succeed.
+// Reads the bytes as a print file; the read itself must succeed. The file
+// is also read a page at a time, which must give the same pages and warnings.
 inline PrintDocument ReadPrintBytes(const std::string& bytes) {
   TempDir dir;
+  const std::string path = dir.Write("qavprint.tmp", bytes);
   PrintDocument document;
-  const PrintStatus status = ReadPrintFile(dir.Write("qavprint.tmp", bytes), &document);
+  const PrintStatus status = ReadPrintFile(path, &document);
+
+  PrintDocument scanned;
+  PrintFilePages pages;
+  EXPECT_EQ(pages.Open(path, &scanned).code(), status.code());
+  EXPECT_EQ(scanned.warnings, document.warnings);
+  EXPECT_EQ(scanned.destination, document.destination);
+  EXPECT_EQ(scanned.lines_read, document.lines_read);
+  EXPECT_TRUE(scanned.pages.empty());
+  EXPECT_EQ(pages.PageCount(), document.pages.size());
+  // Out of order, as the preview asks for them.
+  for (size_t p = pages.PageCount(); p-- > 0;) {
+    EXPECT_EQ(pages.Page(p), document.pages[p]) << "page " << p + 1;
+  }
   if (!status.ok()) document.warnings.push_back({0, "READ FAILED: " + status.message()});
   return document;
 }

@@ -34,18 +34,18 @@ class DeliverPrintTest : public ::testing::Test {
 };
 
 TEST_F(DeliverPrintTest, FilesWithAndWithoutAPathOfTheirOwn) {
-  const Delivery text = DeliverPrint(document_, {Destination::kText, ""}, dir_.path());
+  const Delivery text = DeliverPrint(DocumentPages(document_), {Destination::kText, ""}, dir_.path());
   ASSERT_TRUE(text.status.ok()) << text.status.message();
   EXPECT_EQ(text.report, "text written to " + dir_.path() + "qavprint.txt (2 pages)");
   EXPECT_EQ(Joined(text.notice), "Llistat desat en text (2 p\x85gines) a:\n" + dir_.path() + "qavprint.txt\n");
   EXPECT_EQ(dir_.Read("qavprint.txt"), testing::ReadTestData("receipts_short.txt"));
 
-  const Delivery pdf = DeliverPrint(document_, {Destination::kPdf, dir_.path() + "r.pdf"}, "/unused/");
+  const Delivery pdf = DeliverPrint(DocumentPages(document_), {Destination::kPdf, dir_.path() + "r.pdf"}, "/unused/");
   ASSERT_TRUE(pdf.status.ok()) << pdf.status.message();
   EXPECT_EQ(pdf.report, "PDF written to " + dir_.path() + "r.pdf (2 pages)");
   EXPECT_EQ(dir_.Read("r.pdf").substr(0, 5), "%PDF-");
 
-  const Delivery failed = DeliverPrint(document_, {Destination::kPdf, ""}, dir_.path() + "none/");
+  const Delivery failed = DeliverPrint(DocumentPages(document_), {Destination::kPdf, ""}, dir_.path() + "none/");
   EXPECT_EQ(failed.status.code(), PrintStatus::kIoError);
   EXPECT_EQ(failed.report, "cannot create the PDF file " + dir_.path() + "none/qavprint.pdf");
   EXPECT_EQ(failed.notice.at(0), "No s'ha pogut desar el llistat:");
@@ -54,7 +54,7 @@ TEST_F(DeliverPrintTest, FilesWithAndWithoutAPathOfTheirOwn) {
 TEST_F(DeliverPrintTest, APrinterGetsThePdf) {
   InstallLp("cp \"$3\" '" + dir_.path() + "spooled.pdf' && echo \"$3\" > '" + dir_.path() +
             "spooled.name'\necho 'request id is Oficina-3 (1 file(s))'\n");
-  const Delivery d = DeliverPrint(document_, {Destination::kPrinter, ""}, dir_.path());
+  const Delivery d = DeliverPrint(DocumentPages(document_), {Destination::kPrinter, ""}, dir_.path());
   ASSERT_TRUE(d.status.ok()) << d.status.message();
   EXPECT_EQ(d.report,
             "2 pages sent to the default printer queue (request id is Oficina-3 (1 file(s)))");
@@ -86,7 +86,7 @@ TEST_F(DeliverPrintTest, WithoutAPrinterTheTextIsKept) {
     std::filesystem::remove(dir_.path() + "qavprint.txt");
     if (!c.lp.empty()) InstallLp(c.lp);
     testing::ScopedEnv path("PATH", (dir_.path() + "bin").c_str());
-    const Delivery d = DeliverPrint(document_, {Destination::kPrinter, "Oficina"}, dir_.path());
+    const Delivery d = DeliverPrint(DocumentPages(document_), {Destination::kPrinter, "Oficina"}, dir_.path());
     EXPECT_EQ(d.status.code(), c.code) << c.name;
     EXPECT_EQ(d.report, "not printed on the printer queue Oficina: " + c.said +
                             "; the text rendering is kept in " + dir_.path() + "qavprint.txt")

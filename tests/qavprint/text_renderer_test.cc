@@ -10,20 +10,22 @@ namespace {
 
 // The sample reports against their renderings, kept in testdata/: both
 // pitches on every page, page breaks inside a property's receipts and before
-// its total, names with commas and accented letters.
+// its total, names with commas and accented letters. The pages are read
+// from the file one at a time, as the print service reads them.
 TEST(TextRendererTest, GoldenRenderingsOfReports) {
   for (const char* name : {"receipts_short", "receipts_pages"}) {
     PrintDocument d;
-    ASSERT_TRUE(ReadPrintFile(testing::TestDataPath(std::string(name) + ".tmp"), &d).ok());
+    PrintFilePages pages;
+    ASSERT_TRUE(pages.Open(testing::TestDataPath(std::string(name) + ".tmp"), &d).ok());
     EXPECT_EQ(d.WarningCount(), 0u) << name;
-    EXPECT_EQ(RenderText(d), testing::ReadTestData(std::string(name) + ".txt")) << name;
+    EXPECT_EQ(RenderText(pages), testing::ReadTestData(std::string(name) + ".txt")) << name;
   }
 }
 
 TEST(TextRendererTest, ReportLayoutOnTheGrid) {
   PrintDocument d;
   ASSERT_TRUE(ReadPrintFile(testing::TestDataPath("receipts_pages.tmp"), &d).ok());
-  const std::string text = RenderText(d);
+  const std::string text = RenderText(DocumentPages(d));
   std::vector<std::vector<std::string>> pages(1);
   size_t at = 0;
   while (at < text.size()) {
@@ -61,13 +63,13 @@ TEST(TextRendererTest, ReportLayoutOnTheGrid) {
 
 TEST(TextRendererTest, FormFeedsAndEmptyPages) {
   PrintDocument d;
-  EXPECT_EQ(RenderText(d), "");
+  EXPECT_EQ(RenderText(DocumentPages(d)), "");
   d.pages.resize(3);
   d.pages[0].lines.resize(2);
   d.pages[0].lines[1].items.push_back({1, kPitch17, Justification::kAsIs, "B\x85"});
   d.pages[2].lines.resize(1);
   d.pages[2].lines[0].items.push_back({2, kPitch17, Justification::kAsIs, "C"});
-  EXPECT_EQ(RenderText(d), "\nB\u00E0\n\f\f C\n");
+  EXPECT_EQ(RenderText(DocumentPages(d)), "\nB\u00E0\n\f\f C\n");
 }
 
 TEST(TextRendererTest, WritesTheFileOrSaysWhy) {
@@ -76,9 +78,9 @@ TEST(TextRendererTest, WritesTheFileOrSaysWhy) {
   d.pages.resize(1);
   d.pages[0].lines.resize(1);
   d.pages[0].lines[0].items.push_back({1, kPitch17, Justification::kAsIs, "\x90S"});
-  ASSERT_TRUE(WriteTextFile(d, dir.path() + "out.txt").ok());
+  ASSERT_TRUE(WriteTextFile(DocumentPages(d), dir.path() + "out.txt").ok());
   EXPECT_EQ(dir.Read("out.txt"), "\u00C9S\n");
-  const PrintStatus failed = WriteTextFile(d, dir.path() + "no/such/folder/out.txt");
+  const PrintStatus failed = WriteTextFile(DocumentPages(d), dir.path() + "no/such/folder/out.txt");
   EXPECT_EQ(failed.code(), PrintStatus::kIoError);
   EXPECT_NE(failed.message().find("cannot create the text file"), std::string::npos);
 }
