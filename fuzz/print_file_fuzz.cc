@@ -1,6 +1,7 @@
 // Any bytes as the print file qavprint.tmp (written for each run to a
 // folder of its own under /tmp), read by ReadPrintFile and laid out as
-// text: the whole path from the file to what the operator reads.
+// text: the whole path from the file to what the operator reads; read a
+// page at a time, as the service prints, it must give the same pages.
 // Aborts unless the document keeps its limits (pages, lines within their
 // page, columns, pitches, warnings, no control characters), every layout
 // keeps the page's lines, and the text has one form feed between pages.
@@ -89,5 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t form_feeds = 0;
   for (char c : qav::RenderText(qav::DocumentPages(document))) form_feeds += c == '\f';
   Check(form_feeds == (document.pages.empty() ? 0 : document.pages.size() - 1));
+
+  // Read a page at a time, as the service prints, the file gives the same.
+  qav::PrintDocument scanned;
+  qav::PrintFilePages pages;
+  if (!pages.Open(FilePath(), &scanned).ok()) std::abort();
+  Check(scanned.warnings == document.warnings && scanned.lines_read == document.lines_read);
+  Check(pages.PageCount() == document.pages.size());
+  for (size_t p = 0; p < pages.PageCount(); ++p) Check(pages.Page(p) == document.pages[p]);
   return 0;
 }
