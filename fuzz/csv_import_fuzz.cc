@@ -26,13 +26,12 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-std::string Joined(const std::vector<std::string>& fields) {
-  std::string out;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    out += fields[i];
-  }
-  return out;
+// The bytes a row's fields hold with the commas between them: never more
+// than the reader reads for the row.
+size_t FieldBytes(const std::vector<std::string>& fields) {
+  size_t bytes = fields.empty() ? 0 : fields.size() - 1;
+  for (const std::string& field : fields) bytes += field.size();
+  return bytes;
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(reader.line() > last_line);
     last_line = reader.line();
     Check(!fields.empty());
-    Check(Joined(fields).size() <= qav::CsvReader::kMaxRowBytes);
+    Check(FieldBytes(fields) <= qav::CsvReader::kMaxRowBytes);
     const std::string reason =
         qav::RowToRecord(table, fields, definition.record_length, &record);
     if (!reason.empty()) continue;

@@ -274,7 +274,9 @@ ToolStatus WriteSample(const SampleOptions& options, std::FILE* properties, std:
   const bool properties_written = out.properties.Finish();
   const bool owners_written = out.owners.Finish();
   const bool receipts_written = out.receipts.Finish();
-  if (!properties_written || !owners_written || !receipts_written) return ToolStatus::Error("cannot write the sample files: output failed");
+  if (!properties_written || !owners_written || !receipts_written) {
+    return ToolStatus::Error("cannot write the sample files: output failed");
+  }
   return ToolStatus();
 }
 

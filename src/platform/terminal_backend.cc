@@ -116,7 +116,6 @@ class TerminalBackend final : public ConsoleBackend {
   // When the grid follows the screen: takes the screen's size for the grid
   // and queues the kResize event that tells the program.
   void FollowSize();
-  void DropResizeEvents();
   void ComposeScreenSequences();
   void HandleSignalNotes();
   bool Accept(const ConsoleEvent& e);
@@ -454,12 +453,8 @@ void TerminalBackend::FollowSize() {
   grid_height_ = height;
   // Until the program has taken the new size, what it drew stays as it is.
   // Only the latest size counts.
-  DropResizeEvents();
-  events_.push_front(ConsoleEvent::Resize(width, height));
-}
-
-void TerminalBackend::DropResizeEvents() {
   std::erase_if(events_, [](const ConsoleEvent& e) { return e.kind == EventKind::kResize; });
+  events_.push_front(ConsoleEvent::Resize(width, height));
 }
 
 void RestoreAtExit() {

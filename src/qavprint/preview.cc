@@ -160,13 +160,12 @@ std::string Fitted(std::string text, int width) {
 void Preview::Draw() const {
   const int width = ConsoleWidth();
   const int rows = BodyRows();
-  const int length = length_;
-  const int last_row = std::min(length, top_ + rows);
+  const int last_row = std::min(length_, top_ + rows);
   const int last_column = std::min(width_, left_ + width);
 
   std::string status = " " + std::string(kPageWord) + std::to_string(page_ + 1) + " de " +
                        std::to_string(PageCount()) + "   l\xA1nies " + std::to_string(top_ + 1) +
-                       "-" + std::to_string(last_row) + " de " + std::to_string(length) +
+                       "-" + std::to_string(last_row) + " de " + std::to_string(length_) +
                        "   columnes " + std::to_string(left_ + 1) + "-" +
                        std::to_string(last_column) + " de " + std::to_string(width_);
   if (Empty()) status += "   (llistat buit)";
