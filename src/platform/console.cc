@@ -147,6 +147,11 @@ ConsoleEvent PollEvent() {
   return Delivered(State().backend->NextEvent(0));
 }
 
+ConsoleEvent WaitEventFor(int timeout_ms) {
+  RefreshConsole();
+  return Delivered(State().backend->NextEvent(timeout_ms < 0 ? 0 : timeout_ms));
+}
+
 void DiscardInput() { State().backend->DiscardInput(); }
 bool InsertToggle() { return State().insert; }
 void SetInsertToggle(bool on) { State().insert = on; }
@@ -181,7 +186,7 @@ std::string ScreenRowText(int row) {
 
 ConsoleEvent HeadlessBackend::NextEvent(int timeout_ms) {
   if (next_ < script_.size()) return script_[next_++];
-  if (timeout_ms == 0) return ConsoleEvent{};
+  if (timeout_ms >= 0) return ConsoleEvent{};
   ++exhausted_;
   return ConsoleEvent::Char(27);
 }
@@ -192,7 +197,7 @@ void HeadlessBackend::PushText(std::string_view cp850_text) {
   for (unsigned char c : cp850_text) Push(ConsoleEvent::Char(c));
 }
 
-void HeadlessBackend::PushKey(int key_code, uint16_t modifiers) {
+void HeadlessBackend::PushKey(KeyCode key_code, uint16_t modifiers) {
   if (key_code & 0xFF) {
     Push(ConsoleEvent::Char(static_cast<uint8_t>(key_code & 0xFF), modifiers));
   } else {

@@ -61,6 +61,8 @@ void RefreshConsole();
 // (an event of kind kNone when nothing is).
 ConsoleEvent WaitEvent();
 ConsoleEvent PollEvent();
+// Waits up to timeout_ms for an event; kNone when none came in time.
+ConsoleEvent WaitEventFor(int timeout_ms);
 void DiscardInput();
 bool InsertToggle();
 void SetInsertToggle(bool on);
@@ -93,11 +95,12 @@ class HeadlessBackend : public ConsoleBackend {
   void FollowScreenSize(bool) override {}
 
   // Events are delivered in the order given. Once the script is used up,
-  // every wait gets Esc, so a program under test always comes to an end;
-  // ExhaustedReads() tells how often that happened.
+  // every wait without limit gets Esc, so a program under test always comes
+  // to an end (ExhaustedReads() tells how often that happened); a wait with
+  // a limit gets nothing, as when no key came in time.
   void Push(const ConsoleEvent& event) { script_.push_back(event); }
   void PushText(std::string_view cp850_text);
-  void PushKey(int key_code, uint16_t modifiers = 0);
+  void PushKey(KeyCode key_code, uint16_t modifiers = 0);
   size_t Pending() const { return script_.size() - next_; }
   int ExhaustedReads() const { return exhausted_; }
   int Beeps() const { return beeps_; }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/key_code.h"
+
 namespace qav {
 
 enum class EventKind : uint8_t {
@@ -28,16 +30,6 @@ constexpr uint16_t kAnyAlt = kLeftAlt | kRightAlt;
 constexpr uint16_t kAnyCtrl = kLeftCtrl | kRightCtrl;
 constexpr uint16_t kAnyShift = kLeftShift | kRightShift;
 
-// Scan codes of the extended keys, as the suite's key codes use them
-// (key code = scan code × 256).
-namespace scan {
-constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
-                  kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44, kF11 = 0x85, kF12 = 0x86;
-constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kCenter = 0x4C,
-                  kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52,
-                  kDel = 0x53;
-}  // namespace scan
-
 struct ConsoleEvent {
   EventKind kind = EventKind::kNone;
   // Keys: a character key has its code page 850 code here and scan 0; an
@@ -51,8 +43,8 @@ struct ConsoleEvent {
   int16_t column = 0;
   int8_t wheel = 0;
 
-  // The suite's 16-bit key code: the character, or the scan code × 256.
-  int KeyCode() const { return character != 0 ? character : scan * 256; }
+  // The suite's key code: the character, or the scan code × 256.
+  qav::KeyCode KeyCode() const { return character != 0 ? character : ExtendedKey(scan); }
 
   static ConsoleEvent Char(uint8_t c, uint16_t mods = 0) {
     ConsoleEvent e;

@@ -11,7 +11,6 @@ constexpr unsigned char kEsc = 0x1B;
 // A control sequence longer than this is not a key: it is dropped, so that a
 // stray ESC [ followed by junk never holds back the input behind it.
 constexpr size_t kMaxSequence = 32;
-constexpr uint8_t kShiftTabScan = 0x0F;
 
 // The keyboard's scan codes of the letters A-Z (QWERTY), which Alt+letter
 // reports, and the codes Alt+1 ... Alt+9, Alt+0 report.
@@ -121,7 +120,7 @@ size_t DecodePlain(std::string_view in, size_t pos, bool at_end, Events* out) {
 void DecodeCodePoint(int cp, uint16_t mods, Events* out) {
   if (cp == 13 || cp == 9 || cp == 27) {
     if (cp == 9 && (mods & kLeftShift)) {
-      out->push_back(ConsoleEvent::Extended(kShiftTabScan, mods));
+      out->push_back(ConsoleEvent::Extended(scan::kShiftTab, mods));
     } else {
       out->push_back(ConsoleEvent::Char(static_cast<uint8_t>(cp), mods));
     }
@@ -284,7 +283,7 @@ void InterpretCsi(std::string_view params, unsigned char final, Events* out) {
     }
     case 'Z':
       out->push_back(
-          ConsoleEvent::Extended(kShiftTabScan, kLeftShift | ModifiersOfParameter(p.Get(1, 1))));
+          ConsoleEvent::Extended(scan::kShiftTab, kLeftShift | ModifiersOfParameter(p.Get(1, 1))));
       return;
     case 'u':
       DecodeCodePoint(p.Get(0, 0), ModifiersOfParameter(p.Get(1, 1)), out);

@@ -1,5 +1,6 @@
 #include "screen/colours.h"
 
+#include <utility>
 #include <vector>
 
 #include "frame/session.h"
@@ -8,11 +9,6 @@
 
 namespace qav {
 namespace {
-
-struct ColourState {
-  int16_t current = 0;
-  std::vector<int16_t> stack;
-};
 
 ColourState& State() {
   static ColourState state;
@@ -24,6 +20,12 @@ bool Holds(std::string_view spec, char upper) {
     if (c == upper || c == upper - 'A' + 'a') return true;
   }
   return false;
+}
+
+void SelectPair(int16_t pair) {
+  const auto& colours = Session().ColourTable[pair];
+  SetTextColour(colours[0], colours[1]);
+  State().current = pair;
 }
 
 }  // namespace
@@ -44,14 +46,20 @@ void SetColour(std::string_view spec) {
   } else {
     pair = static_cast<int16_t>((Holds(spec, 'R') ? 2 : 0) + (Holds(spec, 'N') ? 1 : 0));
   }
-  const auto& colours = Session().ColourTable[pair];
-  SetTextColour(colours[0], colours[1]);
-  state.current = pair;
+  SelectPair(pair);
 }
 
 int16_t CurrentColour() { return State().current; }
 
 size_t ColourStackDepth() { return State().stack.size(); }
+
+ColourState SaveColourState() { return State(); }
+
+void RestoreColourState(ColourState state) {
+  const int16_t pair = state.current;
+  State() = std::move(state);
+  SelectPair(pair);
+}
 
 void ResetColours() { State() = ColourState{}; }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace qav {
 
@@ -24,6 +25,16 @@ void SetColour(std::string_view spec);
 int16_t CurrentColour();
 // How many pairs are saved; for checks of save/restore balance.
 size_t ColourStackDepth();
+
+// The pair in force and the saved pairs, taken whole and put back whole
+// around a pop-up tool, so that the interrupted drawing goes on in its own
+// colour with its own saves. Putting it back also sets the console colour.
+struct ColourState {
+  int16_t current = 0;
+  std::vector<int16_t> stack;
+};
+ColourState SaveColourState();
+void RestoreColourState(ColourState state);
 
 // Pair 0 selected and the stack empty, as at start (the console colour is
 // left alone); for tests.

@@ -1,18 +1,12 @@
 #include "screen/exit_keys.h"
 
 #include <cstddef>
-#include <optional>
+#include <utility>
 
 namespace qav {
 namespace {
 
 constexpr int16_t kMaskCharacter = 'X';
-
-struct ExitKeyState {
-  std::vector<ExitKey> map;
-  std::optional<std::vector<ExitKey>> saved;
-  int16_t echo = 0;
-};
 
 ExitKeyState& State() {
   static ExitKeyState state;
@@ -27,7 +21,7 @@ int HexValue(char c) {
 }
 
 // Reads a code at the start of the text; false when there is no digit.
-bool ReadCode(std::string_view text, int16_t* code) {
+bool ReadCode(std::string_view text, KeyCode* code) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   uint16_t value = 0;
@@ -36,7 +30,7 @@ bool ReadCode(std::string_view text, int16_t* code) {
     value = static_cast<uint16_t>((value << 4) | HexValue(text[i]));
     any = true;
   }
-  *code = static_cast<int16_t>(value);
+  *code = static_cast<KeyCode>(value);
   return any;
 }
 
@@ -46,7 +40,7 @@ ExitKey ParseItem(std::string_view item) {
   ReadCode(item.substr(0, equals), &entry.key);
   entry.reported = entry.key;
   if (equals != std::string_view::npos) {
-    int16_t reported;
+    KeyCode reported;
     if (ReadCode(item.substr(equals + 1), &reported)) entry.reported = reported;
   }
   return entry;
@@ -106,7 +100,7 @@ void SetExitKeys(std::string_view commands, std::string_view key_list) {
 
 const std::vector<ExitKey>& ExitKeyMap() { return State().map; }
 
-bool FindExitKey(int16_t key, int16_t* reported) {
+bool FindExitKey(KeyCode key, KeyCode* reported) {
   for (const ExitKey& entry : State().map) {
     if (entry.key == key) {
       *reported = entry.reported;
@@ -117,6 +111,10 @@ bool FindExitKey(int16_t key, int16_t* reported) {
 }
 
 int16_t EchoChar() { return State().echo; }
+
+ExitKeyState SaveExitKeyState() { return State(); }
+
+void RestoreExitKeyState(ExitKeyState state) { State() = std::move(state); }
 
 void ResetExitKeys() { State() = ExitKeyState{}; }
 

@@ -20,14 +20,17 @@
 #define QAV_SCREEN_EXIT_KEYS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/key_code.h"
 
 namespace qav {
 
 struct ExitKey {
-  int16_t key;       // the key that ends the edit
-  int16_t reported;  // the code the edit reports for it
+  KeyCode key;       // the key that ends the edit
+  KeyCode reported;  // the code the edit reports for it
 };
 
 // Processes each command letter in order (case-insensitive):
@@ -46,10 +49,22 @@ const std::vector<ExitKey>& ExitKeyMap();
 
 // True when the key is in the map, with *reported set to the code of its
 // first entry.
-bool FindExitKey(int16_t key, int16_t* reported);
+bool FindExitKey(KeyCode key, KeyCode* reported);
 
 // 0 while fields are shown; else the code of the character that masks them.
 int16_t EchoChar();
+
+// Everything the map keeps: the map, its save slot and the echo character.
+// A pop-up tool opened in the middle of an edit takes this whole state and
+// puts it back when it closes, so that the edit ends on the same keys as
+// before whatever the tool did with the one save slot.
+struct ExitKeyState {
+  std::vector<ExitKey> map;
+  std::optional<std::vector<ExitKey>> saved;
+  int16_t echo = 0;
+};
+ExitKeyState SaveExitKeyState();
+void RestoreExitKeyState(ExitKeyState state);
 
 // The entries of a key list text, read as described above.
 std::vector<ExitKey> ParseKeyList(std::string_view key_list);

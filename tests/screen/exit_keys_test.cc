@@ -1,9 +1,12 @@
 #include "screen/exit_keys.h"
 
+#include "platform/console_event.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,38 @@ TEST_F(ExitKeysTest, ParseKeyList) {
       {"1b=4f00=d", {{27, 0x4F00}}},
   };
   for (const Case& c : cases) EXPECT_EQ(AsPairs(ParseKeyList(c.list)), c.entries) << c.list;
+}
+
+// Keys of 0x8000 and above are negative as 16-bit codes: the map and the
+// console's events must agree on them without any conversion by the caller.
+TEST_F(ExitKeysTest, HighKeyCodesOfEventsMatchTheirListItems) {
+  SetExitKeys("ea", "8500,8600,8000,8100=1b");
+  const struct {
+    ConsoleEvent event;
+    KeyCode reported;
+  } cases[] = {
+      {ConsoleEvent::Extended(scan::kF11), static_cast<KeyCode>(0x8500)},
+      {ConsoleEvent::Extended(scan::kF12), static_cast<KeyCode>(0x8600)},
+      {ConsoleEvent::Extended(0x80, kLeftAlt), static_cast<KeyCode>(0x8000)},  // Alt+9
+      {ConsoleEvent::Extended(0x81, kLeftAlt), 27},                            // Alt+0
+  };
+  for (const auto& c : cases) {
+    KeyCode reported = 0;
+    EXPECT_TRUE(FindExitKey(c.event.KeyCode(), &reported)) << int(c.event.scan);
+    EXPECT_EQ(reported, c.reported) << int(c.event.scan);
+  }
+}
+
+TEST_F(ExitKeysTest, WholeStateIsTakenAndPutBack) {
+  SetExitKeys("+eah", "d");
+  ExitKeyState kept = SaveExitKeyState();
+  SetExitKeys("-ea", "4800");
+  SetExitKeys("v+", "");
+  RestoreExitKeyState(std::move(kept));
+  EXPECT_EQ(AsPairs(ExitKeyMap()), (Map{{13, 13}}));
+  EXPECT_EQ(EchoChar(), 'X');
+  SetExitKeys("-", "");
+  EXPECT_TRUE(ExitKeyMap().empty());
 }
 
 TEST_F(ExitKeysTest, MappedKeysEndAsTheirReportedCode) {
