@@ -33,7 +33,9 @@ constexpr char kUsage[] =
     "kept there as qavprint.txt.\n"
     "\n"
     "Exit code: 0 when the print was rendered (defects of the file are reported\n"
-    "on standard error as warnings), 1 when it was not, 2 for a wrong command line.\n";
+    "on standard error as warnings), 1 when it was not (also for a file that is\n"
+    "empty or no print file, and for a destination that is the print file\n"
+    "itself), 2 for a wrong command line.\n";
 
 int Wrong(const std::string& what) {
   std::fprintf(stderr, "QAVPRINT: %s\n\n%s", what.c_str(), kUsage);

@@ -2,16 +2,15 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/cp850.h"
 #include "platform/suite_path.h"
 #include "qavprint/justification.h"
+#include "qavprint/pdf_font.h"
 
 namespace qav {
 namespace {
@@ -31,25 +30,10 @@ struct ContextCloser {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
-// Cairo keeps its fonts, and fontconfig its configuration, for the life of
-// the process; both are handed back at its end so that a leak checker sees
-// only real leaks. Fontconfig is cairo's own dependency, not this program's,
-// so its finaliser is looked up rather than linked.
-void ReleaseFonts() {
-  cairo_debug_reset_static_data();
-  using Finaliser = void (*)();
-  if (void* fini = dlsym(RTLD_DEFAULT, "FcFini")) reinterpret_cast<Finaliser>(fini)();
-}
-
-void ReleaseFontsAtExit() {
-  static const bool registered = std::atexit(ReleaseFonts) == 0;
-  (void)registered;
-}
-
 double CellPoints(int pitch) { return kPointsPerInch / (pitch > 0 ? pitch : kPitch10); }
 
-// The font size at which one character of the monospace font advances one
-// cell of the pitch.
+// The font size at which one character of the font advances one cell of the
+// pitch.
 double FontSizeFor(cairo_t* cr, int pitch) {
   cairo_set_font_size(cr, 100.0);
   cairo_text_extents_t extents;
@@ -126,7 +110,8 @@ PrintStatus WritePdfFile(const PageSource& pages, std::string_view path) {
 
 PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host,
                              std::string_view path) {
-  ReleaseFontsAtExit();
+  if (PrintStatus own = CheckNotThePrintFile(pages, host, path); !own.ok()) return own;
+  const PdfFont font;
   std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(cairo_pdf_surface_create(
       host.c_str(), kPaperWidthPoints, PageHeightPoints(kDefaultPageLength)));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
@@ -136,7 +121,7 @@ PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host,
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "QAVPRINT");
   std::unique_ptr<cairo_t, ContextCloser> context(cairo_create(surface.get()));
   cairo_t* cr = context.get();
-  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, font.face());
   const double font_sizes[3] = {FontSizeFor(cr, kPitch10), FontSizeFor(cr, kPitch12),
                                 FontSizeFor(cr, kPitch17)};
 
@@ -161,7 +146,7 @@ PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host,
                                                          " could not be written: " +
                                                          cairo_status_to_string(status));
   }
-  return PrintStatus::Ok();
+  return PrintStatus::Ok(font.fallback_note());
 }
 
 }  // namespace qav

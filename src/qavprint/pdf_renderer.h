@@ -3,7 +3,7 @@
 // of lines) and the 8-inch line, with a quarter-inch margin on every side
 // that a printer can leave unprinted without losing the first or last line
 // (wider only when a damaged file prints past the line).
-// Every character is set in the system's monospace font at its own cell,
+// Every character is set in the font of pdf_font.h at its own cell,
 // column c of an item at pitch p standing (c - 1) / p inches from the left
 // margin, so both pitches keep their columns exactly whatever the font's
 // own advance; code page 850 letters are drawn as their Unicode characters.
@@ -25,7 +25,9 @@ constexpr double kLinePoints = kPointsPerInch / kLinesPerInch;
 
 // Writes the PDF to the file at the suite path, replacing it. A document
 // without pages gives one blank page, so the file always shows the last
-// print file rather than an earlier one.
+// print file rather than an earlier one. Never written over the print file
+// the pages are read from. A PDF set in a stand-in font is
+// written all the same; the status then says so in its message.
 PrintStatus WritePdfFile(const PageSource& pages, std::string_view path);
 // The same for a file named by its host path (UTF-8), such as a temporary
 // file; `shown_name` names it in messages.

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "qavprint/print_status.h"
 
 namespace qav {
 
@@ -66,6 +69,7 @@ struct PrintWarning {
 
 struct PrintDocument {
   int lines_read = 0;  // lines of the print file
+  // The first line is a destination line: the mark of a print file.
   bool has_destination = false;
   std::string destination;  // code page 850, as written after "DEVICE"
   // Every page, when the whole file was read into memory; left empty when
@@ -89,7 +93,18 @@ class PageSource {
   virtual size_t PageCount() const = 0;
   // The page, counted from 0, below PageCount().
   virtual PrintedPage Page(size_t index) const = 0;
+  // The print file the pages are read from (a suite path), or empty when
+  // they are held in memory.
+  virtual std::string SourceFile() const { return {}; }
 };
+
+// Every rendering written to a file asks this first: kOverwritesPrintFile
+// when the file at the host path is the print file the pages are read from,
+// however either is named (relative, with "..", through a link), so that a
+// print never replaces its own input. `shown_name` names the file in the
+// message.
+PrintStatus CheckNotThePrintFile(const PageSource& pages, const std::string& host_path,
+                                 std::string_view shown_name);
 
 // The pages of a document held in memory.
 class DocumentPages final : public PageSource {

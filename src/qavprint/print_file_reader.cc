@@ -105,7 +105,6 @@ class PrintFileParser {
   size_t pages_begun_ = 0;
   bool quiet_ = false;
   int line_no_ = 0;
-  bool recognised_any_ = false;
   bool warned_no_page_line_ = false;
   bool full_ = false;
   PrinterState state_;
@@ -134,7 +133,6 @@ bool PrintFileParser::Line(std::string line, int64_t offset) {
   if (line_no_ == 1 && StartsWithWord(line, "DEVICE")) {
     doc_->has_destination = true;
     doc_->destination = line.substr(6);
-    recognised_any_ = true;
     return true;
   }
   if (line_no_ == 1) Warn("no destination line (DEVICE) at the start of the file");
@@ -143,7 +141,6 @@ bool PrintFileParser::Line(std::string line, int64_t offset) {
   std::string_view view(line);
   if (StartsWithWord(view, "DEVICE")) {
     Warn("a destination line after the first line is ignored");
-    recognised_any_ = true;
   } else if (StartsWithWord(view, "PAGE")) {
     PageLine(view.substr(4));
   } else if (StartsWithWord(view, "JUS")) {
@@ -157,7 +154,6 @@ bool PrintFileParser::Line(std::string line, int64_t offset) {
 }
 
 void PrintFileParser::PageLine(std::string_view number) {
-  recognised_any_ = true;
   int64_t length = 0;
   if (!ReadItemNumber(number, &length) || length < 1 || length > kMaxPageLength) {
     Warn("page length " + Quoted(TrimBlanks(number)) + " is not usable (1 to " +
@@ -173,7 +169,6 @@ void PrintFileParser::PageLine(std::string_view number) {
 }
 
 void PrintFileParser::JustificationLine(std::string_view mode) {
-  recognised_any_ = true;
   const std::string_view trimmed = TrimBlanks(mode);
   const char first = trimmed.empty() ? '\0' : trimmed.front();
   switch (first) {
@@ -199,7 +194,6 @@ void PrintFileParser::JustificationLine(std::string_view mode) {
 }
 
 void PrintFileParser::ControlLine(std::string_view code) {
-  recognised_any_ = true;
   code = TrimBlanks(code);
   if (code.size() == 2 && code[0] == '@' && (code[1] == 'e' || code[1] == 'E')) {
     state_.pitch = kPitch12;
@@ -224,7 +218,6 @@ void PrintFileParser::ItemLine(std::string_view line) {
     Warn("not a print file line; left out: " + Quoted(line));
     return;
   }
-  recognised_any_ = true;
 
   int64_t feeds = 0;
   std::string_view text = rest;
@@ -309,11 +302,7 @@ void PrintFileParser::Finish() {
   const int lines = line_no_;
   doc_->lines_read = lines;
   line_no_ = 0;
-  if (lines == 0) {
-    Warn("the print file is empty");
-  } else if (!recognised_any_) {
-    Warn("no line of the file is a print file line: this is not a print file");
-  }
+  if (lines == 0) Warn("the print file is empty");
 }
 
 // Opens the file for reading, or says why it cannot be read.
@@ -348,10 +337,25 @@ PrintStatus ReadPrintFile(std::string_view path, PrintDocument* document) {
   return PrintStatus::Ok();
 }
 
+PrintStatus CheckPrintFile(const PrintDocument& document, std::string_view path) {
+  if (document.lines_read == 0) {
+    return PrintStatus::Error(PrintStatus::kNotAPrintFile,
+                              "the print file " + std::string(path) + " is empty");
+  }
+  if (!document.has_destination) {
+    return PrintStatus::Error(PrintStatus::kNotAPrintFile,
+                              std::string(path) +
+                                  " is not a print file: its first line is not a destination "
+                                  "line (DEVICE)");
+  }
+  return PrintStatus::Ok();
+}
+
 PrintStatus PrintFilePages::Open(std::string_view path, PrintDocument* document) {
   *document = PrintDocument();
   starts_.clear();
   reader_.Close();
+  path_ = std::string(path);
   if (PrintStatus status = OpenPrintFile(path, &reader_); !status.ok()) return status;
   PrintFileParser parser(document, nullptr, &starts_);
   ReadLines(&reader_, &parser);

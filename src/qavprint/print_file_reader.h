@@ -17,11 +17,13 @@
 // A damaged file is read as far as it makes sense: every defect becomes a
 // warning with its line number and a stated repair, and no input can make
 // the reader loop, crash or ask for unbounded paper (see the limits in
-// print_document.h).
+// print_document.h). Whether what was read is a print file at all is asked
+// apart (CheckPrintFile).
 #ifndef QAV_QAVPRINT_PRINT_FILE_READER_H_
 #define QAV_QAVPRINT_PRINT_FILE_READER_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,13 @@ namespace qav {
 // the file cannot be opened (kNotFound when it does not exist); an empty or
 // damaged file is read with warnings.
 PrintStatus ReadPrintFile(std::string_view path, PrintDocument* document);
+
+// A print file begins with its destination line, as the report writes it
+// first. An empty file, or one whose first line is not a destination line
+// (another kind of file, binary content), is no print file:
+// kNotAPrintFile, saying which, and nothing is to be printed from it. A
+// print file damaged further on is one, printed as far as it goes.
+PrintStatus CheckPrintFile(const PrintDocument& document, std::string_view path);
 
 // The printer's state where a page begins: what reading it again starts from.
 struct PrinterState {
@@ -62,8 +71,10 @@ class PrintFilePages final : public PageSource {
   PrintStatus Open(std::string_view path, PrintDocument* document);
   size_t PageCount() const override { return starts_.size(); }
   PrintedPage Page(size_t index) const override;
+  std::string SourceFile() const override { return path_; }
 
  private:
+  std::string path_;
   mutable TextFileReader reader_;
   std::vector<PageStart> starts_;
 };

@@ -12,6 +12,7 @@
 #include "platform/cp850.h"
 #include "platform/system.h"
 #include "qavprint/notice.h"
+#include "qavprint/pdf_font.h"
 #include "qavprint/pdf_renderer.h"
 #include "qavprint/preview.h"
 #include "qavprint/print_file_reader.h"
@@ -51,6 +52,15 @@ std::vector<std::string> WarningNotice(const PrintDocument& document, std::strin
   return lines;
 }
 
+// A PDF set in a stand-in font is delivered all the same; the operator is
+// told, since it does not look as it should.
+void NoteFont(const PrintStatus& pdf, Delivery* d) {
+  if (pdf.message().empty()) return;
+  d->warning = pdf.message();
+  d->notice.push_back("Falta el tipus de lletra " + std::string(kPdfFontFamily) +
+                      ": el PDF s'ha compost amb un altre.");
+}
+
 // A temporary file of the host for the spooler, removed with the object.
 class SpoolFile {
  public:
@@ -80,12 +90,13 @@ Delivery ToPrinter(const PageSource& pages, const Destination& destination,
   const std::string queue_ca = destination.target.empty() ? "la impressora predeterminada"
                                                           : "la impressora " + destination.target;
   Delivery d;
+  PrintStatus pdf;
   {
     SpoolFile spool;
     if (spool.path().empty()) {
       d.status = PrintStatus::Error(PrintStatus::kIoError, "cannot make a temporary file to print");
     } else {
-      d.status = WritePdfHostFile(pages, spool.path(), spool.path());
+      d.status = pdf = WritePdfHostFile(pages, spool.path(), spool.path());
       if (d.status.ok()) d.status = SendToSpooler(spool.path(), destination.target, "QAVPRINT");
     }
   }
@@ -94,6 +105,7 @@ Delivery ToPrinter(const PageSource& pages, const Destination& destination,
     d.report = Pages(count) + " sent to " + queue_en +
                (d.status.message().empty() ? "" : " (" + d.status.message() + ")");
     d.notice = {"Llistat enviat a " + queue_ca + " (" + Pagines(count) + ")."};
+    NoteFont(pdf, &d);
     return d;
   }
   // What could not be printed is kept, so the work is not lost.
@@ -128,6 +140,7 @@ Delivery DeliverPrint(const PageSource& pages, const Destination& destination,
       if (d.status.ok()) {
         d.report = "PDF written to " + path + " (" + Pages(count) + ")";
         d.notice = {"Llistat desat en PDF (" + Pagines(count) + ") a:", path};
+        NoteFont(d.status, &d);
       }
       break;
     }
@@ -184,14 +197,20 @@ int RunPrintService(const PrintRequest& request) {
     tell({"No es pot llegir el fitxer d'impressi\xA2:", path});
     return 1;
   }
+  // Not even a damaged print: nothing is printed, nor any output replaced.
+  if (const PrintStatus kind = CheckPrintFile(document, path); !kind.ok()) {
+    Say(stderr, kind.message());
+    tell({document.lines_read == 0 ? "El fitxer d'impressi\xA2 \x82s buit:"
+                                   : "No \x82s un fitxer d'impressi\xA2:",
+          path});
+    return 1;
+  }
   for (const PrintWarning& warning : document.warnings) {
     Say(stderr, "warning: " + std::string(path) + ": " + WarningLine(warning));
   }
   if (document.warnings_left_out > 0) {
     Say(stderr, "warning: " + std::to_string(document.warnings_left_out) + " more warnings");
   }
-  // An empty file is the trace of a report that failed to write it.
-  const int rendered = document.lines_read > 0 ? 0 : 1;
   const Destination destination =
       ParseDestination(request.has_destination ? request.destination : document.destination);
 
@@ -208,15 +227,16 @@ int RunPrintService(const PrintRequest& request) {
     if (!warnings.empty()) ShowNotice(warnings);
     RunPreview(pages);
     StopConsole();
-    return rendered;
+    return 0;
   }
 
   const Delivery delivery = DeliverPrint(pages, destination, folder);
   Say(delivery.status.ok() ? stdout : stderr, delivery.report);
+  if (!delivery.warning.empty()) Say(stderr, "warning: " + delivery.warning);
   std::vector<std::string> notice = WarningNotice(document, path);
   notice.insert(notice.end(), delivery.notice.begin(), delivery.notice.end());
   tell(notice);
-  return delivery.status.ok() ? rendered : 1;
+  return delivery.status.ok() ? 0 : 1;
 }
 
 }  // namespace qav

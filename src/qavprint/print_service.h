@@ -31,7 +31,8 @@ struct PrintRequest {
 
 // Runs the service and gives the program's exit code: 0 when the print was
 // rendered where it was meant to go, 1 when it was not (no such file, an
-// empty one, a file that could not be written, no printer, no terminal for
+// empty one or one that is no print file, a destination that is the print
+// file itself, a file that could not be written, no printer, no terminal for
 // the preview). Messages go to standard output and standard error.
 int RunPrintService(const PrintRequest& request);
 
@@ -39,6 +40,7 @@ int RunPrintService(const PrintRequest& request);
 struct Delivery {
   PrintStatus status;
   std::string report;               // English, for the command line
+  std::string warning;              // English: rendered, but not as it should be
   std::vector<std::string> notice;  // Catalan, for the terminal
 };
 

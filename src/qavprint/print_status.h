@@ -14,6 +14,8 @@ class PrintStatus {
   enum Code {
     kOk,
     kNotFound,       // the print file does not exist
+    kNotAPrintFile,  // the file is empty or not a print file at all
+    kOverwritesPrintFile,  // an output would replace the print file it renders
     kIoError,        // a file could not be read or written
     kNoTerminal,     // the preview has no terminal to run on
     kNoSpooler,      // the system has no print spooler (lp)

@@ -2,6 +2,7 @@
 
 #include "platform/cp850.h"
 #include "platform/files.h"
+#include "platform/suite_path.h"
 #include "qavprint/page_layout.h"
 
 namespace qav {
@@ -26,6 +27,7 @@ std::string RenderText(const PageSource& pages) {
 }
 
 PrintStatus WriteTextFile(const PageSource& pages, std::string_view path) {
+  if (PrintStatus own = CheckNotThePrintFile(pages, HostPath(path), path); !own.ok()) return own;
   TextFileWriter file;
   if (!file.Open(path)) {
     return PrintStatus::Error(PrintStatus::kIoError,

@@ -17,7 +17,7 @@ namespace qav {
 std::string RenderText(const PageSource& pages);
 
 // Writes the rendering to the file at the suite path, replacing it, a page
-// at a time.
+// at a time; never the print file the pages are read from.
 PrintStatus WriteTextFile(const PageSource& pages, std::string_view path);
 
 }  // namespace qav

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,65 @@ TEST(QavprintTest, AFileGivenOnTheCommandLine) {
   EXPECT_EQ(dir.Read("listings/qavprint.pdf").substr(0, 5), "%PDF-");
 }
 
+// What is not a print file, or a destination that is the print file itself,
+// is refused: exit code 1, nothing written, the file as it was.
+TEST(QavprintTest, RefusesWhatItCannotPrint) {
+  testing::TempDir dir;
+  const std::string report = dir.Write("rebuts.tmp", SampleReport());
+  const std::string csv = dir.Write("owners.csv", "code,name\r\n1,GARCIA\r\n");
+  const std::string empty = dir.Write("empty.tmp", "");
+  ASSERT_EQ(symlink(report.c_str(), (dir.path() + "link.tmp").c_str()), 0);
+  struct Case {
+    std::string arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {csv + " --to TXT:" + dir.path() + "out.txt",
+       csv + " is not a print file: its first line is not a destination line (DEVICE)"},
+      {empty + " --to PDF:" + dir.path() + "out.pdf", "the print file " + empty + " is empty"},
+      {report + " --to TXT:" + report, "the output file " + report + " is the print file itself"},
+      {report + " --to PDF:" + dir.path() + "link.tmp",
+       "the output file " + dir.path() + "link.tmp is the print file itself"},
+      {report + " --to TXT:" + dir.path() + "x/../rebuts.tmp",
+       "the output file " + dir.path() + "x/../rebuts.tmp is the print file itself"},
+  };
+  std::filesystem::create_directory(dir.path() + "x");
+  for (const Case& c : cases) {
+    const auto run = RunProgram("QAVPRINT " + c.arguments);
+    EXPECT_EQ(run.exit_code, 1) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_NE(run.err.find("QAVPRINT: " + c.err), std::string::npos)
+        << c.arguments << "\n" << run.err;
+  }
+  EXPECT_EQ(dir.Read("rebuts.tmp"), SampleReport());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "out.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "out.pdf"));
+}
+
+// Where DejaVu Sans Mono is missing, the PDF is still written, in the font
+// that stands in, and the operator is told which. Fontconfig is shown only
+// DejaVu Sans, from fonts-dejavu-core.
+TEST(QavprintTest, APdfWithoutItsFontSaysSo) {
+  const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_TRUE(std::filesystem::exists(sans)) << "fonts-dejavu-core is needed: scripts/install-deps";
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "fonts");
+  std::filesystem::create_symlink(sans, dir.path() + "fonts/DejaVuSans.ttf");
+  const std::string config = dir.Write(
+      "fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                    "<fontconfig><dir>" + dir.path() + "fonts</dir><cachedir>" + dir.path() +
+                    "cache</cachedir></fontconfig>\n");
+  const std::string report = dir.Write("rebuts.tmp", SampleReport());
+  const auto run = RunProgram("QAVPRINT " + report + " --to PDF:" + dir.path() + "r.pdf",
+                              "FONTCONFIG_FILE=" + config);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "QAVPRINT: PDF written to " + dir.path() + "r.pdf (2 pages)\n");
+  EXPECT_EQ(run.err,
+            "QAVPRINT: warning: the font DejaVu Sans Mono is not installed (Debian package "
+            "fonts-dejavu-core); the PDF is set in DejaVu Sans instead\n");
+  EXPECT_EQ(dir.Read("r.pdf").substr(0, 5), "%PDF-");
+}
+
 // Started as the suite starts it: no arguments, the environment naming the
 // folders, no terminal (a new session), input not a terminal.
 class SuiteRunTest : public ::testing::Test {
@@ -124,8 +184,10 @@ TEST_F(SuiteRunTest, DamagedPrintFiles) {
     const char* err;
   };
   const Case cases[] = {
-      {"empty", "", 1, "warning: work/qavprint.tmp: the print file is empty"},
-      {"no destination line", "PAGE 66 \r\n 1 ,A, 1 \r\n", 1, "line 1: no destination line"},
+      {"empty", "", 1, "QAVPRINT: the print file work/qavprint.tmp is empty\n"},
+      {"no destination line", "PAGE 66 \r\n 1 ,A, 1 \r\n", 1,
+       "QAVPRINT: work/qavprint.tmp is not a print file: its first line is not a destination line "
+       "(DEVICE)\n"},
       {"damaged but printable", "DEVICETXT:work/out.txt\r\nPAGE 66 \r\n 1 ,A, 9 , 1 \r\nJUNK\r\n", 0,
        "warning: work/qavprint.tmp: line 4: not a print file line; left out: \"JUNK\""},
   };
@@ -136,6 +198,8 @@ TEST_F(SuiteRunTest, DamagedPrintFiles) {
     EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << "\n" << run.err;
   }
   EXPECT_EQ(dir_.Read("root/work/out.txt"), "A, 9\n");
+  // What is no print file leaves no output behind, not even the fallback text.
+  EXPECT_FALSE(std::filesystem::exists(Work() + "qavprint.txt"));
 }
 
 TEST_F(SuiteRunTest, NoPrintFile) {

@@ -121,6 +121,25 @@ TEST_F(PdfRendererTest, ColumnsStandAtTheirPitch) {
   }
 }
 
+// The PDF looks the same on every machine: it is set in the font it names,
+// whatever the machine's own monospace font is.
+TEST_F(PdfRendererTest, SetInDejaVuSansMono) {
+  PrintDocument d;
+  ASSERT_TRUE(ReadPrintFile(testing::TestDataPath("receipts_short.tmp"), &d).ok());
+  const std::string pdf = dir_.path() + "report.pdf";
+  const PrintStatus status = WritePdfFile(DocumentPages(d), pdf);
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(status.message(), "") << "DejaVu Sans Mono (fonts-dejavu-core) is needed: scripts/install-deps";
+  // pdffonts names each embedded font as SUBSET+PostScript name.
+  static const std::regex font("\n[A-Z]{6}\\+([A-Za-z-]+) ");
+  const std::string fonts = Capture("pdffonts '" + pdf + "'");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(fonts.begin(), fonts.end(), font); it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1]);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"DejaVuSansMono"}) << fonts;
+}
+
 TEST_F(PdfRendererTest, PageSizesFollowThePageLength) {
   const PrintDocument empty;
   const std::string blank = dir_.path() + "blank.pdf";

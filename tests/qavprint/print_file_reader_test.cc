@@ -163,7 +163,7 @@ TEST(PrintFileReaderTest, DamagedFilesAreRenderedAsFarAsTheyMakeSense) {
        "line 4: text beyond column 255 left out"},
       {"not a print file at all", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "",
        "line 1: no destination line|line 1: not a print file line|line 2: control characters|"
-       "line 3: control characters|no line of the file is a print file line"},
+       "line 3: control characters"},
   };
   for (const Case& c : cases) {
     const PrintDocument d = ReadPrintBytes(c.bytes);
@@ -178,6 +178,46 @@ TEST(PrintFileReaderTest, DamagedFilesAreRenderedAsFarAsTheyMakeSense) {
       const size_t at = all.find(expected, from);
       EXPECT_NE(at, std::string::npos) << c.name << ": missing \"" << expected << "\" in\n" << all;
       if (at != std::string::npos) from = at + expected.size();
+    }
+  }
+}
+
+// The report writes the destination line first: without it the file is
+// something else, which is not to be printed; damage after it is a damaged
+// print, printed as far as it goes.
+TEST(PrintFileReaderTest, WhatIsAPrintFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string refusal;  // empty: a print file
+  };
+  const Case cases[] = {
+      {"the report's sample", testing::ReadTestData("receipts_short.tmp"), ""},
+      {"destination only", PrintFileBytes({"DEVICEPDF"}), ""},
+      {"destination in small letters", PrintFileBytes({"device", "PAGE 66 ", " 1 ,A, 1 "}), ""},
+      {"damaged after the destination",
+       std::string("DEVICE\r\nPAGE 66 \r\n\x89PNG\0\0\x1a junk, 1 ", 34), ""},
+      {"a file cut short in its first line", "DEVI", " is not a print file"},
+      {"empty", "", "the print file F is empty"},
+      {"only a line end", "\r\n",
+       "F is not a print file: its first line is not a destination line (DEVICE)"},
+      {"print lines without their destination", PrintFileBytes({"PAGE 66 ", " 1 ,A, 1 "}),
+       " is not a print file"},
+      {"a blank line before the destination", PrintFileBytes({"", "DEVICE"}),
+       " is not a print file"},
+      {"a CSV file", "code,name,total\r\n1,GARCIA,12\r\n", " is not a print file"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), " is not a print file"},
+      {"a PDF", "%PDF-1.5\n%\xB5\xED\xAE\xFB\n", " is not a print file"},
+  };
+  for (const Case& c : cases) {
+    const PrintDocument d = ReadPrintBytes(c.bytes);
+    const PrintStatus status = CheckPrintFile(d, "F");
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(status.ok()) << c.name << ": " << status.message();
+    } else {
+      EXPECT_EQ(status.code(), PrintStatus::kNotAPrintFile) << c.name;
+      EXPECT_NE(status.message().find(c.refusal), std::string::npos) << c.name << ": "
+                                                                       << status.message();
     }
   }
 }

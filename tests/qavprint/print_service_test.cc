@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "print_fixtures.h"
 #include "support/temp_dir.h"
@@ -97,6 +99,49 @@ TEST_F(DeliverPrintTest, WithoutAPrinterTheTextIsKept) {
         << c.name;
     EXPECT_EQ(dir_.Read("qavprint.txt"), testing::ReadTestData("receipts_short.txt")) << c.name;
   }
+}
+
+// A destination that names the print file itself, however it is written, is
+// refused: the print file stays as it was and nothing is written.
+TEST_F(DeliverPrintTest, NeverWritesOverThePrintFile) {
+  const std::string original = testing::ReadTestData("receipts_short.tmp");
+  const std::string own = dir_.Write("work/rebuts.tmp", original);
+  const std::string named_as_text = dir_.Write("txt/qavprint.txt", original);
+  const std::string named_as_pdf = dir_.Write("pdf/qavprint.pdf", original);
+  ASSERT_EQ(symlink(own.c_str(), (dir_.path() + "link.tmp").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string print_file;
+    Destination destination;
+    std::string folder;  // for names without a path
+  };
+  const Case cases[] = {
+      {"text file, the same path", own, {Destination::kText, own}, ""},
+      {"PDF, the same path", own, {Destination::kPdf, own}, ""},
+      {"relative", own, {Destination::kText, std::filesystem::relative(own).string()}, ""},
+      {"with ..", own, {Destination::kPdf, dir_.path() + "txt/../work/rebuts.tmp"}, ""},
+      {"through a link", own, {Destination::kText, dir_.path() + "link.tmp"}, ""},
+      {"the default text name", named_as_text, {Destination::kText, ""}, dir_.path() + "txt/"},
+      {"the default PDF name", named_as_pdf, {Destination::kPdf, ""}, dir_.path() + "pdf/"},
+      {"the text kept when no printer is reached", named_as_text,
+       {Destination::kPrinter, "Oficina"}, dir_.path() + "txt/"},
+  };
+  testing::ScopedEnv no_lp("PATH", (dir_.path() + "bin").c_str());
+  for (const Case& c : cases) {
+    PrintDocument document;
+    PrintFilePages pages;
+    ASSERT_TRUE(pages.Open(c.print_file, &document).ok()) << c.name;
+    const Delivery d = DeliverPrint(pages, c.destination, c.folder);
+    EXPECT_FALSE(d.status.ok()) << c.name;
+    if (c.destination.kind != Destination::kPrinter) {
+      EXPECT_EQ(d.status.code(), PrintStatus::kOverwritesPrintFile) << c.name;
+    }
+    EXPECT_NE(d.report.find(" is the print file itself; it is left as it is"), std::string::npos)
+        << c.name << ": " << d.report;
+    std::ifstream in(c.print_file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() + "link.tmp"));
 }
 
 TEST(PrintServiceTest, FolderOfAPrintFile) {
