@@ -19,6 +19,7 @@ struct ConsoleState {
   CursorShape shape = CursorShape::kFull;
   bool insert = true;
   int suspended = 0;
+  ScreenFollowing following;  // the default unless the grid follows the screen
 };
 
 ConsoleState& State() {
@@ -40,6 +41,7 @@ void Reset(ConsoleState& s, std::unique_ptr<ConsoleBackend> backend, int width, 
   s.attribute = 7;
   s.shape = CursorShape::kFull;
   s.suspended = 0;
+  s.following = ScreenFollowing();
 }
 
 }  // namespace
@@ -124,8 +126,8 @@ namespace {
 ConsoleEvent Delivered(ConsoleEvent e) {
   if (e.kind != EventKind::kResize) return e;
   ConsoleState& s = State();
-  e.column = static_cast<int16_t>(std::max<int>(e.column, kMinimumWidth));
-  e.row = static_cast<int16_t>(std::max<int>(e.row, kMinimumHeight));
+  e.column = static_cast<int16_t>(std::max<int>(e.column, s.following.min_width));
+  e.row = static_cast<int16_t>(std::max<int>(e.row, s.following.min_height));
   s.grid = ScreenGrid(e.column, e.row);
   s.grid.Fill(s.attribute);
   s.row = std::min(s.row, static_cast<int>(e.row));
@@ -156,7 +158,11 @@ void DiscardInput() { State().backend->DiscardInput(); }
 bool InsertToggle() { return State().insert; }
 void SetInsertToggle(bool on) { State().insert = on; }
 void SetMouseReporting(bool on) { State().backend->SetMouseReporting(on); }
-void SetConsoleFollowsScreenSize(bool on) { State().backend->FollowScreenSize(on); }
+void SetConsoleFollowsScreenSize(bool on, const ScreenFollowing& following) {
+  ConsoleState& s = State();
+  s.following = on ? following : ScreenFollowing();
+  s.backend->FollowScreenSize(on, s.following);
+}
 bool MousePresent() { return State().backend->MousePresent(); }
 
 void SuspendConsole() {

@@ -70,10 +70,11 @@ void SetMouseReporting(bool on);
 bool MousePresent();
 // Screens laid out for 80 × 25 keep the size the console started with; a
 // program that lays itself out anew for any size asks to follow the
-// terminal: the grid then takes the terminal's size when it changes (at
-// least 80 × 25, blank) and the wait that notices it returns a kResize
-// event, after which the program draws its screen again.
-void SetConsoleFollowsScreenSize(bool on);
+// terminal: the grid then takes the terminal's size, now and when it
+// changes (blank, never below the minimum in `following`), and the wait
+// that notices it returns a kResize event, after which the program draws
+// its screen again. Off, the grid keeps the size it has.
+void SetConsoleFollowsScreenSize(bool on, const ScreenFollowing& following = {});
 
 // Around a program started in the foreground: the terminal goes to it and is
 // redrawn from the grid afterwards. Nested calls count.
@@ -92,7 +93,7 @@ class HeadlessBackend : public ConsoleBackend {
   void Suspend() override { ++suspends_; }
   void Resume() override {}
   // Scripted kResize events stand for the screen's changes of size.
-  void FollowScreenSize(bool) override {}
+  void FollowScreenSize(bool, const ScreenFollowing&) override {}
 
   // Events are delivered in the order given. Once the script is used up,
   // every wait without limit gets Esc, so a program under test always comes

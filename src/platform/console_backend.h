@@ -4,14 +4,32 @@
 #ifndef QAV_PLATFORM_CONSOLE_BACKEND_H_
 #define QAV_PLATFORM_CONSOLE_BACKEND_H_
 
+#include <string>
+
 #include "platform/console_event.h"
 #include "platform/screen_grid.h"
 
 namespace qav {
 
-// The smallest screen the suite's programs are laid out for.
+// The smallest screen the suite's forms are laid out for, and the smallest
+// grid unless a screen that follows the terminal asks for its own.
 constexpr int kMinimumWidth = 80;
 constexpr int kMinimumHeight = 25;
+
+// What a screen that lays itself out anew for any size asks of the console
+// while its grid follows the terminal's size.
+struct ScreenFollowing {
+  // The smallest grid it can be laid out on. The grid follows the terminal
+  // down to this size; a smaller terminal shows a notice that it is too
+  // small instead of the grid.
+  int min_width = kMinimumWidth;
+  int min_height = kMinimumHeight;
+  // Character keys (code page 850 codes) that still reach the program while
+  // the terminal is smaller than that; other input is dropped then, since
+  // nothing to act on is shown. The keys that leave the screen belong here,
+  // so that it can be left at any size.
+  std::string keys_while_too_small;
+};
 
 enum class CursorShape { kHidden, kHalf, kFull };  // hidden, size 50, size 100
 
@@ -33,8 +51,9 @@ class ConsoleBackend {
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
   // On: when the screen changes size, the grid is to follow it (never below
-  // the minimum) and a kResize event says so. Off: the grid keeps its size.
-  virtual void FollowScreenSize(bool on) = 0;
+  // the minimum asked for) and a kResize event says so. Off: the grid keeps
+  // its size, and `following` is the default.
+  virtual void FollowScreenSize(bool on, const ScreenFollowing& following) = 0;
 };
 
 }  // namespace qav

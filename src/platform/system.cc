@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/cp850.h"
 #include "platform/suite_path.h"
+#include "platform/terminal_signals.h"
 
 extern char** environ;
 
@@ -26,6 +28,30 @@ struct SystemState {
 SystemState& State() {
   static SystemState state;
   return state;
+}
+
+// Waits until the started program has ended and gives its wait status.
+// A stop of the program is a stop of the job: this program stops as well
+// (Ctrl+Z is the program's, whose terminal modes see it as a key); once
+// continued it continues the program and waits again.
+int WaitForProgram(pid_t pid) {
+  int status = 0;
+  for (;;) {
+    if (waitpid(pid, &status, WUNTRACED | WCONTINUED) < 0) {
+      if (errno == EINTR) continue;
+      return status;
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return status;
+    if (!WIFSTOPPED(status)) continue;  // continued
+    // A stop already undone, as when the whole job was stopped and
+    // continued before this wait saw it, asks for nothing.
+    siginfo_t since{};
+    if (waitid(P_PID, pid, &since, WCONTINUED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        since.si_pid != 0) {
+      continue;
+    }
+    if (StopProgram()) kill(pid, SIGCONT);
+  }
 }
 
 // Runs argv[0] with the terminal handed over; -1 when it could not start.
@@ -61,9 +87,7 @@ int RunAndWait(const std::vector<std::string>& argv,
     do {
       n = read(report[0], &error, sizeof error);
     } while (n < 0 && errno == EINTR);
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-    }
+    const int wait_status = WaitForProgram(pid);
     if (n > 0) {
       status = -1;  // exec failed
     } else if (WIFEXITED(wait_status)) {

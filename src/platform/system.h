@@ -21,7 +21,10 @@ enum class ProgramInput { kInherited, kNone };
 
 // Starts a program (a suite path; arguments as given) in the foreground and
 // waits for it, with the terminal handed to it. Returns its exit status, or
-// -1 when it could not be started.
+// -1 when it could not be started. The two are one job for the shell: when
+// the program stops (Ctrl+Z in it), this one stops too, so that the shell
+// gets the terminal back; when both are continued (fg), the program is sent
+// SIGCONT as well, whoever was continued, and the wait goes on.
 int RunProgram(std::string_view suite_path, const std::vector<std::string>& arguments = {},
                ProgramInput input = ProgramInput::kInherited);
 // Runs a command line through the interpreter named by COMSPEC when set

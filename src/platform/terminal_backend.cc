@@ -100,7 +100,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool MousePresent() const override { return mouse_present_; }
   void Suspend() override;
   void Resume() override;
-  void FollowScreenSize(bool on) override;
+  void FollowScreenSize(bool on, const ScreenFollowing& following) override;
 
   // Gives the terminal back for good; safe to call more than once.
   void Restore();
@@ -111,6 +111,8 @@ class TerminalBackend final : public ConsoleBackend {
   void DrawRow(const ScreenGrid& grid, int row);
   void DrawTooSmallMessage();
   void ShowCursor();
+  // Gives the terminal its own cursor style back, before it is handed over.
+  void ResetCursorStyle();
   void RedrawAll(bool cursor_unknown);
   void UpdateSize();
   // When the grid follows the screen: takes the screen's size for the grid
@@ -137,6 +139,11 @@ class TerminalBackend final : public ConsoleBackend {
   int cursor_column_ = 1;
   CursorShape shape_ = CursorShape::kFull;
   int curses_cursor_ = -1;  // the curs_set value in effect
+  // The bar (insert) and block (overwrite) cursor and the terminal's own
+  // style, where the terminal takes styles; the style sent last (kHidden:
+  // none sent, or the terminal's own since).
+  std::string cursor_bar_, cursor_block_, cursor_reset_;
+  CursorShape cursor_style_ = CursorShape::kHidden;
   bool message_shown_ = false;
 
   std::string input_;                // bytes not yet decoded
@@ -149,6 +156,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool suspended_ = false;
   bool restored_ = false;
   bool follow_size_ = false;
+  ScreenFollowing following_;
 };
 
 TerminalBackend::TerminalBackend(FILE* tty, SCREEN* screen, bool utf8)
@@ -172,6 +180,15 @@ TerminalBackend::TerminalBackend(FILE* tty, SCREEN* screen, bool utf8)
   if (has_colors() && (no_color == nullptr || no_color[0] == '\0')) start_color();
   mode_ = ChooseColourMode(has_colors(), COLORS, no_color);
   if (mode_ != ColourMode::kMonochrome) pairs_ = ColourPairs(MakeCursesPair, COLOR_PAIRS);
+
+  const char* term_name = getenv("TERM");
+  const CursorStyleCaps styles = ChooseCursorStyleCaps(
+      term_name ? term_name : "", Capability("Ss"), Capability("Se"));
+  if (!styles.set.empty()) {
+    if (const char* s = tiparm(styles.set.c_str(), 6)) cursor_bar_ = s;
+    if (const char* s = tiparm(styles.set.c_str(), 2)) cursor_block_ = s;
+    cursor_reset_ = styles.reset;
+  }
 
   UpdateSize();
   grid_width_ = std::max(COLS, kMinimumWidth);
@@ -199,6 +216,7 @@ void TerminalBackend::Restore() {
   SetTerminalHandedOver(false);
   if (suspended_) return;  // already given back
   WriteAll(fd_, kMouseOff);
+  ResetCursorStyle();
   endwin();
 }
 
@@ -210,6 +228,7 @@ void TerminalBackend::ComposeScreenSequences() {
     if (const char* s = tiparm(cup.c_str(), LINES - 1, 0)) leave += s;
   }
   leave += Capability("cnorm");
+  leave += cursor_reset_;
   leave += Capability("rmcup");
   SetScreenSequences(leave, Capability("smcup"));
 }
@@ -279,16 +298,32 @@ void TerminalBackend::ShowCursor() {
   const bool inside = cursor_row_ >= 1 && cursor_row_ <= std::min(grid_height_, LINES) &&
                       cursor_column_ >= 1 && cursor_column_ <= std::min(grid_width_, COLS);
   if (!inside) wanted = 0;
-  if (wanted != curses_cursor_) {
-    if (curs_set(wanted) == ERR && wanted == 2) curs_set(1);  // no block cursor here
-    curses_cursor_ = wanted;
+  // A terminal that takes styles shows a bar or a block; curses then only
+  // shows or hides the cursor (its very visible cursor would set blinking).
+  const bool styled = !cursor_bar_.empty();
+  const int visibility = styled && wanted != 0 ? 1 : wanted;
+  if (visibility != curses_cursor_) {
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);  // no block cursor here
+    curses_cursor_ = visibility;
+  }
+  if (styled && wanted != 0 && shape_ != cursor_style_) {
+    putp((shape_ == CursorShape::kHalf ? cursor_bar_ : cursor_block_).c_str());
+    cursor_style_ = shape_;
   }
   if (wanted != 0) wmove(stdscr, cursor_row_ - 1, cursor_column_ - 1);
 }
 
+void TerminalBackend::ResetCursorStyle() {
+  if (cursor_style_ == CursorShape::kHidden) return;
+  putp(cursor_reset_.c_str());
+  cursor_style_ = CursorShape::kHidden;
+}
+
 void TerminalBackend::DrawTooSmallMessage() {
+  // A grid that follows the screen needs only its minimum.
   const std::vector<std::string> lines =
-      TooSmallMessage(COLS, LINES, grid_width_, grid_height_, utf8_);
+      follow_size_ ? TooSmallMessage(COLS, LINES, following_.min_width, following_.min_height, utf8_)
+                   : TooSmallMessage(COLS, LINES, grid_width_, grid_height_, utf8_);
   werase(stdscr);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
@@ -310,6 +345,7 @@ void TerminalBackend::RedrawAll(bool cursor_unknown) {
     // cursor's state again rather than trust what it last sent.
     curs_set(curses_cursor_ == 1 ? 0 : 1);
     curses_cursor_ = -1;
+    cursor_style_ = CursorShape::kHidden;
   }
   clearok(curscr, TRUE);
   werase(stdscr);
@@ -339,7 +375,11 @@ bool TerminalBackend::Accept(const ConsoleEvent& e) {
     return false;
   }
   if (e.kind == EventKind::kResize) return true;  // the program must know its size
-  if (TooSmall()) return false;  // nothing to act on is shown
+  if (TooSmall()) {  // nothing to act on is shown, but the screen can be left
+    return e.kind == EventKind::kKey && e.character != 0 &&
+           following_.keys_while_too_small.find(static_cast<char>(e.character)) !=
+               std::string::npos;
+  }
   if (e.kind == EventKind::kClick || e.kind == EventKind::kWheel) {
     return e.row >= 1 && e.row <= grid_height_ && e.column >= 1 && e.column <= grid_width_;
   }
@@ -423,6 +463,7 @@ void TerminalBackend::Suspend() {
   SetTerminalHandedOver(true);
   SetScreenActive(false);
   if (mouse_on_) WriteAll(fd_, kMouseOff);
+  ResetCursorStyle();
   endwin();
   suspended_ = true;
 }
@@ -439,15 +480,16 @@ void TerminalBackend::Resume() {
   RedrawAll(false);
 }
 
-void TerminalBackend::FollowScreenSize(bool on) {
+void TerminalBackend::FollowScreenSize(bool on, const ScreenFollowing& following) {
   follow_size_ = on;
+  following_ = following;
   if (!suspended_ && !restored_) FollowSize();
 }
 
 void TerminalBackend::FollowSize() {
   if (!follow_size_) return;
-  const int width = std::max(COLS, kMinimumWidth);
-  const int height = std::max(LINES, kMinimumHeight);
+  const int width = std::max(COLS, following_.min_width);
+  const int height = std::max(LINES, following_.min_height);
   if (width == grid_width_ && height == grid_height_) return;
   grid_width_ = width;
   grid_height_ = height;

@@ -204,8 +204,16 @@ void SetScreenActive(bool active) { g_state.screen_active = active ? 1 : 0; }
 void SetTerminalHandedOver(bool handed_over) { g_state.handed_over = handed_over ? 1 : 0; }
 bool JobControl() { return g_state.installed && g_state.job_control; }
 
-void StopProgram() {
-  if (JobControl()) raise(SIGTSTP);
+bool StopProgram() {
+  if (g_state.installed) {
+    if (!g_state.job_control) return false;
+  } else {
+    struct sigaction current {};
+    sigaction(SIGTSTP, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) return false;
+  }
+  raise(SIGTSTP);
+  return true;
 }
 
 int SignalNoteFd() { return g_state.pipe_read; }

@@ -41,8 +41,9 @@ void SetTerminalHandedOver(bool handed_over);
 bool JobControl();
 // Stops the program as Ctrl+Z does at a shell: gives the terminal back,
 // stops, and when continued takes the terminal again and notes it, so the
-// next input wait redraws.
-void StopProgram();
+// next input wait redraws; returns once continued. A program that has not
+// installed the handlers just stops. False, at once, without job control.
+bool StopProgram();
 
 // Readable when a note is waiting.
 int SignalNoteFd();

@@ -12,6 +12,8 @@ namespace {
 constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0',
                kBottomRight = '\xD9', kHorizontal = '\xC4', kVertical = '\xB3';
 constexpr char kPressAKey[] = "Premeu una tecla per continuar";
+constexpr int kNoticeMinimumWidth = 40, kNoticeMinimumHeight = 8;
+constexpr char kKeysWhileTooSmall[] = "\x1B\r\x03";  // Esc, Enter, Ctrl+C
 
 std::vector<std::string> Wrapped(const std::vector<std::string>& lines, size_t width) {
   std::vector<std::string> out;
@@ -31,9 +33,7 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& lines, size_t w
   return out;
 }
 
-}  // namespace
-
-void ShowNotice(const std::vector<std::string>& lines) {
+void DrawNotice(const std::vector<std::string>& lines) {
   const int width = ConsoleWidth();
   const int height = ConsoleHeight();
   const size_t inner = static_cast<size_t>(std::max(10, width - 6));
@@ -65,13 +65,20 @@ void ShowNotice(const std::vector<std::string>& lines) {
   PutCursor(top + box_height - 1, left);
   WriteText(std::string(1, kBottomLeft) + std::string(box_width - 2, kHorizontal) + kBottomRight);
   SetColour("-");
+}
 
+}  // namespace
+
+void ShowNotice(const std::vector<std::string>& lines) {
+  SetConsoleFollowsScreenSize(true, {kNoticeMinimumWidth, kNoticeMinimumHeight, kKeysWhileTooSmall});
   SetCursorShape(CursorShape::kHidden);
   DiscardInput();
   for (;;) {
+    DrawNotice(lines);
     const ConsoleEvent event = WaitEvent();
     if (event.kind == EventKind::kKey || event.kind == EventKind::kClick) break;
   }
+  SetConsoleFollowsScreenSize(false);
 }
 
 }  // namespace qav

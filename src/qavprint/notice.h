@@ -2,8 +2,10 @@
 // text in a single-line box in the middle of the screen, above "Premeu una
 // tecla per continuar", until a key is pressed or the mouse clicked. Long
 // lines are wrapped; lines beyond what the screen holds are summed up in a
-// last line. It draws over the screen without saving it: the print service
-// shows it just before it gives the terminal back.
+// last line. It follows the terminal's size, on any terminal down to
+// 40 × 8; on a smaller one Esc, Enter and Ctrl+C still dismiss it. It
+// draws over the screen without saving it: the print service shows it just
+// before the preview or before it gives the terminal back.
 #ifndef QAV_QAVPRINT_NOTICE_H_
 #define QAV_QAVPRINT_NOTICE_H_
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -13,14 +14,15 @@ namespace {
 
 constexpr int kSideStep = 8;    // columns per Left or Right
 constexpr int kWheelStep = 3;   // lines per turn of the wheel
-constexpr int kEsc = 27;
+// Esc, q and Ctrl+C: the keys that leave, at any size of the terminal.
+constexpr std::string_view kLeaveKeys = "\x1B" "qQ" "\x03";
 
 // Code page 850: à 0x85, í 0xA1; arrows are the console's glyphs of
-// codes 24-27.
-constexpr char kPageWord[] = "P\x85gina ";
+// codes 24-27. The shorter rows stand in on narrow terminals.
 constexpr char kKeysRow[] =
     " \x18\x19 l\xA1nies   ReP\x85g AvP\x85g p\x85gines   Inici Fi   "
     "\x1B\x1A columnes   Esc surt";
+constexpr char kShortKeysRow[] = " Esc surt  \x18\x19 ReP\x85g AvP\x85g Inici Fi \x1B\x1A";
 
 class Preview {
  public:
@@ -47,6 +49,7 @@ class Preview {
   void LineUp(int lines);
   // False when the key ends the preview.
   bool Apply(const ConsoleEvent& event);
+  std::string StatusRow(int width) const;
   void Draw() const;
 
   const PageSource& pages_;
@@ -109,8 +112,9 @@ bool Preview::Apply(const ConsoleEvent& event) {
     return true;
   }
   if (event.kind != EventKind::kKey) return true;
-  if (event.KeyCode() == kEsc) return false;
-  if (event.character != 0) return true;
+  if (event.character != 0) {
+    return kLeaveKeys.find(static_cast<char>(event.character)) == std::string_view::npos;
+  }
   switch (event.scan) {
     case scan::kDown:
       LineDown(1);
@@ -157,24 +161,42 @@ std::string Fitted(std::string text, int width) {
   return text;
 }
 
+// The full text where it fits, else the short one (cut to the width).
+std::string FittedEither(std::string full, std::string short_text, int width) {
+  return Fitted(static_cast<int>(full.size()) <= width ? std::move(full) : std::move(short_text),
+                width);
+}
+
+std::string Preview::StatusRow(int width) const {
+  const std::string page = std::to_string(page_ + 1), pages = std::to_string(PageCount());
+  const std::string first_line = std::to_string(top_ + 1),
+                    last_line = std::to_string(std::min(length_, top_ + BodyRows())),
+                    length = std::to_string(length_);
+  const std::string first_column = std::to_string(left_ + 1),
+                    last_column = std::to_string(std::min(width_, left_ + width)),
+                    columns = std::to_string(width_);
+  std::string full = " P\x85gina " + page + " de " + pages + "   l\xA1nies " + first_line + "-" +
+                     last_line + " de " + length + "   columnes " + first_column + "-" +
+                     last_column + " de " + columns;
+  std::string short_text = " P\x85g. " + page + "/" + pages + "  l\xA1n. " + first_line + "-" +
+                           last_line + "/" + length + "  col. " + first_column + "-" +
+                           last_column + "/" + columns;
+  if (Empty()) {
+    full += "   (llistat buit)";
+    short_text += "  (buit)";
+  }
+  return FittedEither(std::move(full), std::move(short_text), width);
+}
+
 void Preview::Draw() const {
   const int width = ConsoleWidth();
   const int rows = BodyRows();
-  const int last_row = std::min(length_, top_ + rows);
-  const int last_column = std::min(width_, left_ + width);
-
-  std::string status = " " + std::string(kPageWord) + std::to_string(page_ + 1) + " de " +
-                       std::to_string(PageCount()) + "   l\xA1nies " + std::to_string(top_ + 1) +
-                       "-" + std::to_string(last_row) + " de " + std::to_string(length_) +
-                       "   columnes " + std::to_string(left_ + 1) + "-" +
-                       std::to_string(last_column) + " de " + std::to_string(width_);
-  if (Empty()) status += "   (llistat buit)";
 
   SetColour("+r");
   PutCursor(1, 1);
-  WriteText(Fitted(status, width));
+  WriteText(StatusRow(width));
   PutCursor(rows + 2, 1);
-  WriteText(Fitted(kKeysRow, width));
+  WriteText(FittedEither(kKeysRow, kShortKeysRow, width));
   SetColour("n");
   for (int r = 0; r < rows; ++r) {
     const int line = top_ + r;
@@ -192,7 +214,8 @@ void Preview::Draw() const {
 void Preview::Run() {
   SetCursorShape(CursorShape::kHidden);
   SetMouseReporting(true);
-  SetConsoleFollowsScreenSize(true);
+  SetConsoleFollowsScreenSize(
+      true, {kPreviewMinimumWidth, kPreviewMinimumHeight, std::string(kLeaveKeys)});
   for (;;) {
     Draw();
     if (!Apply(WaitEvent())) break;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/pty_job.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -125,6 +126,40 @@ TEST(QavprintTest, APdfWithoutItsFontSaysSo) {
   EXPECT_EQ(dir.Read("r.pdf").substr(0, 5), "%PDF-");
 }
 
+// The preview on a terminal: from 80 x 24, the size most terminal windows
+// open with, down to its minimum of 40 x 8 it shows the page, its status
+// and its keys; below that it says the terminal is too small. At every size
+// Esc, q and Ctrl+C leave it.
+TEST(QavprintTest, ThePreviewOnTerminalsOfEverySize) {
+  testing::TempDir dir;
+  const std::string report = dir.Write("rebuts.tmp", SampleReportTo("PANTALLA"));
+  struct Case {
+    int columns, rows;
+    const char* shown;
+    const char* key;
+  };
+  const Case cases[] = {
+      {80, 24, "Esc surt", "\x1b"},
+      {80, 24, "Esc surt", "q"},
+      {40, 8, "Esc surt", "\x03"},
+      {30, 6, "needs at least 40", "\x1b"},
+      {30, 6, "needs at least 40", "q"},
+      {80, 5, "needs at least 40 columns and 8 rows", "\x03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + ", key " +
+                 std::to_string(c.key[0]));
+    testing::PtyJob job;
+    ASSERT_TRUE(job.Start({testing::BinFolder() + "QAVPRINT", report}, c.columns, c.rows));
+    EXPECT_TRUE(job.WaitForOutput(c.shown)) << job.output();
+    if (std::string(c.shown) == "Esc surt") {
+      EXPECT_EQ(job.output().find("needs at least"), std::string::npos) << job.output();
+    }
+    job.Type(c.key);
+    EXPECT_EQ(job.WaitForExit(), 0) << job.output();
+  }
+}
+
 // Started as the suite starts it: no arguments, the environment naming the
 // folders, no terminal (a new session), input not a terminal.
 class SuiteRunTest : public ::testing::Test {
@@ -200,6 +235,21 @@ TEST_F(SuiteRunTest, DamagedPrintFiles) {
   EXPECT_EQ(dir_.Read("root/work/out.txt"), "A, 9\n");
   // What is no print file leaves no output behind, not even the fallback text.
   EXPECT_FALSE(std::filesystem::exists(Work() + "qavprint.txt"));
+}
+
+// What was made is shown on the terminal until a key is pressed, on a
+// terminal of the size most windows open with as well.
+TEST_F(SuiteRunTest, TheOutcomeOnTheTerminal) {
+  dir_.Write("root/work/qavprint.tmp", "DEVICETXT:work/out.txt\r\nPAGE 66 \r\n 1 ,A, 1 \r\nJUNK\r\n");
+  testing::PtyJob job;
+  ASSERT_TRUE(job.Start({testing::BinFolder() + "QAVPRINT"}, 80, 24,
+                        {"QAVROOT=" + dir_.path() + "root/", "QAVTMP=work/",
+                         "QAVEXE=" + dir_.path() + "bin/"}));
+  EXPECT_TRUE(job.WaitForOutput("Premeu una tecla per continuar")) << job.output();
+  EXPECT_NE(job.output().find("Llistat desat en text"), std::string::npos) << job.output();
+  job.Type("\r");
+  EXPECT_EQ(job.WaitForExit(), 0) << job.output();
+  EXPECT_EQ(dir_.Read("root/work/out.txt"), "A\n");
 }
 
 TEST_F(SuiteRunTest, NoPrintFile) {

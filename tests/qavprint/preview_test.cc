@@ -149,15 +149,66 @@ TEST(PreviewTest, FollowsTheScreensSize) {
   EXPECT_EQ(Trimmed(ScreenRowText(2)), "P3 L29");
   EXPECT_NE(ScreenRowText(40).find("Esc surt"), std::string::npos);
 
-  // Smaller than the suite's screen: the grid stays 80 x 25.
+  // Smaller than the suite's forms: the view still follows.
   console.Push(E::Extended(scan::kEnd));
   console.Push(E::Resize(60, 20));
   console.Push(E::Char(27));
   RunPreview(DocumentPages(ThreePages()));
-  EXPECT_EQ(ConsoleWidth(), 80);
-  EXPECT_EQ(ConsoleHeight(), 25);
-  EXPECT_EQ(Trimmed(ScreenRowText(1)), Status("3 de 3", "29-51 de 66", "1-80 de 136"));
-  EXPECT_NE(ScreenRowText(25).find("Esc surt"), std::string::npos);
+  EXPECT_EQ(ConsoleWidth(), 60);
+  EXPECT_EQ(ConsoleHeight(), 20);
+  EXPECT_EQ(Trimmed(ScreenRowText(1)), Status("3 de 3", "29-46 de 66", "1-60 de 136"));
+  EXPECT_NE(ScreenRowText(20).find("Esc surt"), std::string::npos);
+
+  // Below its minimum the grid keeps the minimum (the terminal shows that
+  // it is too small).
+  console.Push(E::Resize(30, 5));
+  console.Push(E::Char(27));
+  RunPreview(DocumentPages(ThreePages()));
+  EXPECT_EQ(ConsoleWidth(), kPreviewMinimumWidth);
+  EXPECT_EQ(ConsoleHeight(), kPreviewMinimumHeight);
+}
+
+// From the size most terminals open with down to the smallest it takes:
+// the status row, the page's lines and the keys, with Esc on every size.
+TEST(PreviewTest, FitsTerminalsSmallerThanTheForms) {
+  struct Case {
+    int width, height;
+    std::string status;
+    std::string keys;  // the start of the last row
+  };
+  const Case cases[] = {
+      {80, 24, Status("1 de 3", "1-22 de 66", "1-80 de 136"), " \x18\x19 l\xA1nies   ReP\x85g"},
+      {64, 12, Status("1 de 3", "1-10 de 66", "1-64 de 136"), " Esc surt  \x18\x19 ReP\x85g"},
+      {40, 8, " P\x85g. 1/3  l\xA1n. 1-6/66  col. 1-40/136", " Esc surt  \x18\x19 ReP\x85g"},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend& console = StartHeadlessConsole(c.width, c.height);
+    console.Push(ConsoleEvent::Char(27));
+    RunPreview(DocumentPages(ThreePages()));
+    EXPECT_EQ(console.ExhaustedReads(), 0) << c.width;
+    EXPECT_EQ(Trimmed(ScreenRowText(1)), c.status) << c.width;
+    for (int row = 2; row < c.height; ++row) {
+      EXPECT_EQ(Trimmed(ScreenRowText(row)).substr(0, 6), "P1 L" + std::to_string(row - 1))
+          << c.width << " row " << row;
+    }
+    EXPECT_EQ(ScreenRowText(c.height).substr(0, c.keys.size()), c.keys) << c.width;
+    EXPECT_NE(ScreenRowText(c.height).find("Esc surt"), std::string::npos) << c.width;
+  }
+}
+
+TEST(PreviewTest, EscQAndCtrlCLeave) {
+  for (const ConsoleEvent& key :
+       {ConsoleEvent::Char(27), ConsoleEvent::Char('q'), ConsoleEvent::Char('Q'),
+        ConsoleEvent::Char(3, kLeftCtrl)}) {
+    HeadlessBackend& console = StartHeadlessConsole(80, 24);
+    console.Push(ConsoleEvent::Extended(scan::kPgDn));
+    console.Push(key);
+    console.Push(ConsoleEvent::Extended(scan::kPgDn));  // never read
+    RunPreview(DocumentPages(ThreePages()));
+    EXPECT_EQ(console.Pending(), 1u) << int{key.character};
+    EXPECT_EQ(Trimmed(ScreenRowText(1)), Status("2 de 3", "1-22 de 66", "1-80 de 136"))
+        << int{key.character};
+  }
 }
 
 TEST(PreviewTest, AnEmptyReportShowsOneBlankPage) {
