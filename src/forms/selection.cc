@@ -1,4 +1,4 @@
-#include "report/selection.h"
+#include "forms/selection.h"
 
 #include "forms/form_set.h"
 #include "util/dates.h"

@@ -1,8 +1,8 @@
 // The selection bounds of the receipt report: the issue dates and property
 // codes typed into the selection form (form 1), packed so that they compare
 // byte by byte. Set when form 1 is completed; read by the report.
-#ifndef QAV_REPORT_SELECTION_H_
-#define QAV_REPORT_SELECTION_H_
+#ifndef QAV_FORMS_SELECTION_H_
+#define QAV_FORMS_SELECTION_H_
 
 #include <string>
 
@@ -26,4 +26,4 @@ void SetSelection(const SelectionBounds& bounds);
 
 }  // namespace qav
 
-#endif  // QAV_REPORT_SELECTION_H_
+#endif  // QAV_FORMS_SELECTION_H_
