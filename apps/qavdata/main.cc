@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datatool/commands.h"
+#include "datatool/help_files.h"
 #include "datatool/record_rows.h"
 #include "datatool/sample_data.h"
 
@@ -40,6 +41,12 @@ constexpr char kUsage[] =
     "                          count, the key order and every record; prints OK or\n"
     "                          the problems (exit code 1)\n"
     "  ddf DIR                 write FinquesH.xdf, PropietH.xdf and CobramH.xdf\n"
+    "  help SOURCES DIR        build the help files DIR/AJUDA/<topic>.HLP from the\n"
+    "                          sources SOURCES/<topic>.txt (UTF-8 text; ~ ^ | switch\n"
+    "                          emphasis, input colour, reverse); DIR is a suite's\n"
+    "                          root folder; a line too long for the help window or\n"
+    "                          a bad character is reported as FILE:LINE: reason,\n"
+    "                          and nothing is written\n"
     "\n"
     "TABLE is properties, owners or receipts (or FinquesH, PropietH, CobramH).\n"
     "FILE is a TABLE, found under the root, or a path (.dat is added when its last\n"
@@ -176,6 +183,10 @@ int main(int argc, char** argv) {
   if (command == "ddf") {
     if (!want(1)) return Usage("ddf needs a folder");
     return qav::RunDdf(args[1]);
+  }
+  if (command == "help") {
+    if (!want(2)) return Usage("help needs a source folder and a suite root");
+    return qav::RunHelp(args[1], args[2]);
   }
   if (command[0] == '-') return Usage("unknown option '" + command + "'");
   return Usage("unknown command '" + command + "'");
