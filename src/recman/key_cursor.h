@@ -39,6 +39,9 @@ class KeyCursor {
   void MoveTo(int key, const StoredRow* row);
   // The current record is gone; Next and Previous go on from where it was.
   void ForgetRecord() { on_record_ = false; }
+  // The rows read ahead may no longer be what a lookup would return (the
+  // open's view of the file changed): the next step looks again.
+  void DropReadAhead() { ahead_valid_ = false; }
 
   bool positioned() const { return positioned_; }
   bool on_record() const { return on_record_; }

@@ -21,6 +21,7 @@ struct OpenFile {
   std::unique_ptr<StoredFile> file;
   KeyCursor cursor;
   uint32_t locked = 0;  // the record this open holds locked, 0 for none
+  bool snapshot = false;  // between Begin Snapshot and End Snapshot
 };
 
 // The open file of a position block, or null.

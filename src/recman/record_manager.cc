@@ -174,6 +174,8 @@ int16_t DoRead(OpenFile& file, int operation, bool lock, const Call& call) {
   if (const int16_t status = CheckKey(call, definition); status != kRmOk) {
     return FailRead(call, status);
   }
+  // A lock is taken to change the record, which a snapshot's reader cannot.
+  if (lock && file.snapshot) return FailRead(call, kRmInvalidOperation);
   StoredRow fresh;
   for (int attempt = 0;; ++attempt) {
     const StoredRow* row = nullptr;
@@ -199,6 +201,12 @@ int16_t DoRead(OpenFile& file, int operation, bool lock, const Call& call) {
         }
         row = &fresh;
       }
+    }
+    // The stored bytes are never trusted to have the file's length: the key
+    // is copied from them by the definition's segment positions.
+    if (row->data.size() != definition.record_length) {
+      if (newly_locked) file.file->UnlockRecord(row->position);
+      return FailRead(call, kRmNotARecordFile);
     }
     if (file.locked != 0 && file.locked != row->position) {
       file.file->UnlockRecord(file.locked);
@@ -293,6 +301,25 @@ int16_t DoGetPosition(OpenFile& file, const Call& call) {
   return ReturnData(call, std::string_view(bytes, 4));
 }
 
+int16_t DoBeginSnapshot(OpenFile& file) {
+  if (file.snapshot) return kRmInvalidOperation;
+  const int16_t status = file.file->BeginSnapshot();
+  if (status != kRmOk) return status;
+  file.snapshot = true;
+  file.cursor.DropReadAhead();
+  return kRmOk;
+}
+
+int16_t DoEndSnapshot(OpenFile& file) {
+  if (!file.snapshot) return kRmOk;
+  const int16_t status = file.file->EndSnapshot();
+  if (status != kRmOk) return status;
+  file.snapshot = false;
+  // Rows read ahead in the snapshot may be older than the file now.
+  file.cursor.DropReadAhead();
+  return kRmOk;
+}
+
 int16_t DoUnlock(OpenFile& file) {
   if (file.locked != 0) file.file->UnlockRecord(file.locked);
   file.locked = 0;
@@ -319,11 +346,13 @@ int16_t Dispatch(int16_t operation, const Call& call) {
   }
   const bool known = IsRead(op) || op == kOpClose || op == kOpInsert || op == kOpUpdate ||
                      op == kOpDelete || op == kOpStat || op == kOpGetPosition ||
-                     op == kOpUnlock;
+                     op == kOpUnlock || op == kOpBeginSnapshot || op == kOpEndSnapshot;
+  const bool write = op == kOpInsert || op == kOpUpdate || op == kOpDelete;
   if (!known) return kRmInvalidOperation;
   OpenFile* file = FindOpenFile(call.block);
   if (file == nullptr) return IsRead(op) ? FailRead(call, kRmFileNotOpen) : kRmFileNotOpen;
   if (IsRead(op)) return DoRead(*file, op, lock, call);
+  if (write && file->snapshot) return kRmInvalidOperation;
   switch (op) {
     case kOpClose:
       CloseOpenFile(call.block);
@@ -338,6 +367,10 @@ int16_t Dispatch(int16_t operation, const Call& call) {
       return DoStat(*file, call);
     case kOpGetPosition:
       return DoGetPosition(*file, call);
+    case kOpBeginSnapshot:
+      return DoBeginSnapshot(*file);
+    case kOpEndSnapshot:
+      return DoEndSnapshot(*file);
     default:
       return DoUnlock(*file);
   }
@@ -368,6 +401,7 @@ int16_t InsertRecords(void* position_block, const std::vector<std::string>& reco
   *failed = records.size();
   OpenFile* file = FindOpenFile(position_block);
   if (file == nullptr) return kRmFileNotOpen;
+  if (file->snapshot) return kRmInvalidOperation;
   const FileDefinition& definition = file->file->definition();
   std::vector<NewRecord> rows(records.size());
   for (size_t i = 0; i < records.size(); ++i) {

@@ -36,13 +36,21 @@
 //                   and positions the file on it in the order of `number`.
 //   27 Unlock       Gives back the record lock of this open.
 //   28 Reset        Closes every file this process opened. Needs no block.
+//   40 Begin Snapshot  From here on every read and Stat of this open sees
+//                   the file as it stood at this call, whatever other opens
+//                   and processes write meanwhile, until End Snapshot or
+//                   Close: a walk over the file reads one state of it. This
+//                   open cannot write nor read with the lock bias meanwhile
+//                   (1), nor begin a second snapshot (1).
+//   41 End Snapshot Reads see the file as it is again; nothing to end is 0.
 //
 // Every read (5-13, 23) returns the record in data (at most `length` bytes;
 // 22 when it was longer), sets length to what it returned, writes the key
 // value (exactly the key's length; 21 when key_length is shorter) to key, and
 // leaves the file positioned on the record. Searches (5, 8-11) read the
 // key's length of bytes from key. A read that fails changes neither buffer
-// nor the position and sets length to 0.
+// nor the position and sets length to 0. A stored record whose length is
+// not the file's record length is damaged: reading it gives 30.
 //
 // Lock bias: 200 added to a read (205-213, 223) also locks the record for
 // this open until it reads another record, unlocks or closes. Another open of
@@ -84,6 +92,8 @@ enum RecordOperation : int16_t {
   kOpGetDirect = 23,
   kOpUnlock = 27,
   kOpReset = 28,
+  kOpBeginSnapshot = 40,
+  kOpEndSnapshot = 41,
 };
 
 constexpr int16_t kLockBias = 200;
@@ -99,8 +109,9 @@ int16_t RecordManagerCall(int16_t operation, void* position_block, void* data,
 
 // Inserts the records as one transaction: all of them or, on the first
 // failure, none (*failed is then that record's index, or records.size() when
-// the failure is not one record's). The position does not move. For loading
-// files: one Insert call is one durable commit, this is one for them all.
+// the failure is not one record's; 1 while the open holds a snapshot). The
+// position does not move. For loading files: one Insert call is one durable
+// commit, this is one for them all.
 int16_t InsertRecords(void* position_block, const std::vector<std::string>& records,
                       size_t* failed);
 

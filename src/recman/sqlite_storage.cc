@@ -96,7 +96,7 @@ void SyncFolderOf(const std::string& path) {
 std::string KeyColumn(size_t key) { return std::string("k").append(std::to_string(key)); }
 
 // A prepared statement, reset after every use so that no read transaction
-// outlives a call.
+// outlives a call (but the one a snapshot holds on purpose).
 class Statement {
  public:
   Statement() = default;
@@ -164,6 +164,8 @@ class SqliteFile : public StoredFile {
   bool TryLockRecord(uint32_t position) override { return locks_.TryLockRecord(position); }
   void UnlockRecord(uint32_t position) override { locks_.UnlockRecord(position); }
   uint64_t ChangeStamp() override { return locks_.ChangeStamp(); }
+  int16_t BeginSnapshot() override;
+  int16_t EndSnapshot() override;
 
  private:
   int16_t PrepareKey(int key);
@@ -182,7 +184,7 @@ class SqliteFile : public StoredFile {
   LockFile locks_;
   FileDefinition definition_;
   // Declared after db_ so that they are finalized before it closes.
-  Statement begin_, commit_, rollback_, count_, add_count_, insert_, update_, delete_;
+  Statement begin_, begin_read_, commit_, rollback_, count_, add_count_, insert_, update_, delete_;
   std::vector<std::unique_ptr<KeyStatements>> keys_;
 };
 
@@ -240,6 +242,7 @@ int16_t SqliteFile::Open(const std::string& path, bool exclusive) {
     std::string sql;
   } const common[] = {
       {&begin_, "BEGIN IMMEDIATE"},
+      {&begin_read_, "BEGIN DEFERRED"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
       {&count_, "SELECT record_count FROM definition"},
@@ -318,6 +321,29 @@ int16_t SqliteFile::Count(uint32_t* count) {
   if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kRmNotARecordFile : StatusOfSqlite(rc);
   *count = static_cast<uint32_t>(sqlite3_column_int64(count_.get(), 0));
   return kRmOk;
+}
+
+// A deferred transaction takes its snapshot at its first read, so one read
+// is made at once: the snapshot is the file as it is now, and in WAL mode it
+// holds until COMMIT whatever other connections commit meanwhile.
+int16_t SqliteFile::BeginSnapshot() {
+  int16_t status = Step(begin_read_);
+  sqlite3_reset(begin_read_.get());
+  if (status != kRmOk) return status;
+  uint32_t count = 0;
+  status = Count(&count);
+  if (status != kRmOk) {
+    Step(rollback_);
+    sqlite3_reset(rollback_.get());
+  }
+  return status;
+}
+
+int16_t SqliteFile::EndSnapshot() {
+  if (sqlite3_get_autocommit(db_)) return kRmOk;
+  const int16_t status = Step(commit_);
+  sqlite3_reset(commit_.get());
+  return status;
 }
 
 int16_t SqliteFile::Scan(int key, bool forward, const std::string* collation, int64_t position,

@@ -21,6 +21,9 @@
 // machine), and each write is one transaction, so a crash at any moment
 // leaves all of a call or none of it. Readers never wait for writers;
 // writers wait up to 5 seconds for each other and then give kRmFileInUse.
+// A snapshot is a read transaction held open from its first read: WAL mode
+// keeps what it read for it until it ends (the WAL cannot be checkpointed
+// past it meanwhile, so a snapshot is meant to last one report).
 //
 // Create builds the new database beside the path (path + ".new") and renames
 // it into place, so a crash during Create leaves the old file or the new one.

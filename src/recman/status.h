@@ -10,8 +10,9 @@ namespace qav {
 
 constexpr int16_t kRmOk = 0;
 // Unknown operation code, a lock bias on an operation that takes none, an
-// open or create mode other than those of record_manager.h, or Open on a
-// position block that still holds an open file.
+// open or create mode other than those of record_manager.h, Open on a
+// position block that still holds an open file, or a write, a read with the
+// lock bias or a second Begin Snapshot while the open holds a snapshot.
 constexpr int16_t kRmInvalidOperation = 1;
 // The storage failed for a reason none of the codes below names.
 constexpr int16_t kRmIoError = 2;
@@ -59,6 +60,7 @@ constexpr int16_t kRmInvalidKeyDefinition = 27;
 // is not the file's record length.
 constexpr int16_t kRmInvalidRecordLength = 28;
 // Open, or any later call: the file is empty, damaged, or not a record file.
+// Reads: the stored record's length is not the file's record length.
 constexpr int16_t kRmNotARecordFile = 30;
 // Get Direct: no record at that position. Update, Delete: the current
 // record was deleted by another open of the file.

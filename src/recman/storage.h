@@ -63,6 +63,12 @@ class StoredFile {
   // ended between them, so rows read ahead are still what a lookup would
   // return.
   virtual uint64_t ChangeStamp() = 0;
+
+  // From BeginSnapshot to EndSnapshot every Count, Scan and Fetch of this
+  // open sees the file as it stood at BeginSnapshot, whatever other opens
+  // write meanwhile. The caller makes no write of its own in between.
+  virtual int16_t BeginSnapshot() = 0;
+  virtual int16_t EndSnapshot() = 0;
 };
 
 class Storage {

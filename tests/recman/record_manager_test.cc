@@ -1,6 +1,7 @@
 #include "recman/record_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -417,6 +418,114 @@ TEST_F(RecordManagerTest, SteppingSeesWhatOtherOpensWrite) {
   ASSERT_EQ(reader.Read(kOpGetNext, 0, {}, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 40);
   EXPECT_EQ(record.substr(2, 6), "newer ");
+}
+
+int16_t Snapshot(RecordFile& file, int16_t operation) {
+  return RecordManagerCall(operation, file.block(), nullptr, nullptr, nullptr, 0, 0);
+}
+
+TEST_F(RecordManagerTest, ASnapshotReadsTheFileAsItStoodWhileOthersWrite) {
+  RecordFile reader, writer;
+  ASSERT_EQ(reader.Open(path_), kRmOk);
+  ASSERT_EQ(writer.Open(path_), kRmOk);
+  std::vector<std::string> records;
+  for (uint16_t id = 10; id <= 100; id += 10) records.push_back(Person{id, "", 0, ""}.Record());
+  ASSERT_EQ(writer.InsertAll(records), kRmOk);
+
+  ASSERT_EQ(Snapshot(reader, kOpBeginSnapshot), kRmOk);
+  std::string record;
+  ASSERT_EQ(reader.Read(kOpGetFirst, 0, {}, &record), kRmOk);
+  ASSERT_EQ(reader.Read(kOpGetNext, 0, {}, &record), kRmOk);  // 20, with more read ahead
+  ASSERT_EQ(writer.Insert(Person{25, "", 0, ""}.Record()), kRmOk);
+  ASSERT_EQ(writer.Read(kOpGetEqual, 0, std::string("\x1E\0", 2), &record), kRmOk);  // 30
+  ASSERT_EQ(writer.Delete(), kRmOk);
+  ASSERT_EQ(writer.Read(kOpGetEqual, 0, std::string("\x28\0", 2), &record), kRmOk);  // 40
+  ASSERT_EQ(writer.Update(Person{40, "newer ", 0, ""}.Record()), kRmOk);
+  ASSERT_EQ(writer.Insert(Person{110, "", 0, ""}.Record()), kRmOk);
+
+  // The reader goes on through the file as it was: 30 still there, 40 as
+  // it was, neither 25 nor 110, and ten records counted.
+  std::vector<uint16_t> ids;
+  int16_t status = kRmOk;
+  while ((status = reader.Read(kOpGetNext, 0, {}, &record)) == kRmOk) {
+    ids.push_back(Person::IdOf(record));
+    if (ids.back() == 40) {
+      EXPECT_EQ(record.substr(2, 6), "      ");
+    }
+  }
+  EXPECT_EQ(status, kRmEndOfFile);
+  EXPECT_EQ(ids, (std::vector<uint16_t>{30, 40, 50, 60, 70, 80, 90, 100}));
+  EXPECT_EQ(reader.Read(kOpGetEqual, 0, std::string("\x19\0", 2), &record), kRmKeyNotFound);
+  FileDefinition definition;
+  uint32_t count = 0;
+  ASSERT_EQ(reader.Stat(&definition, &count), kRmOk);
+  EXPECT_EQ(count, 10u);
+  // A snapshot is only read: no write, no lock, no second snapshot.
+  EXPECT_EQ(reader.Insert(Person{120, "", 0, ""}.Record()), kRmInvalidOperation);
+  EXPECT_EQ(reader.Read(kLockBias + kOpGetEqual, 0, std::string("\x0A\0", 2), &record),
+            kRmInvalidOperation);
+  EXPECT_EQ(Snapshot(reader, kOpBeginSnapshot), kRmInvalidOperation);
+
+  // Ended, it reads the file as it is, going on from where it stands.
+  ASSERT_EQ(Snapshot(reader, kOpEndSnapshot), kRmOk);
+  ASSERT_EQ(reader.Read(kOpGetNext, 0, {}, &record), kRmOk);
+  EXPECT_EQ(Person::IdOf(record), 110);
+  EXPECT_EQ(Walk(reader, 0, true),
+            (std::vector<uint16_t>{10, 20, 25, 40, 50, 60, 70, 80, 90, 100, 110}));
+  EXPECT_EQ(Snapshot(reader, kOpEndSnapshot), kRmOk);  // nothing to end
+  EXPECT_EQ(reader.Insert(Person{120, "", 0, ""}.Record()), kRmOk);
+}
+
+TEST_F(RecordManagerTest, AStoredRecordOfAnotherLengthIsDamaged) {
+  std::map<uint16_t, uint32_t> positions;
+  {
+    RecordFile file;
+    ASSERT_EQ(file.Open(path_), kRmOk);
+    positions = InsertAll(file, {{1, "one   ", 0, ""}, {2, "two   ", 0, ""}, {3, "three ", 0, ""}});
+  }
+  // Record 2 cut short and record 3 made longer behind the record manager's
+  // back; their keys are read from the record's bytes by the definition.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  const std::string damage =
+      "UPDATE records SET data = substr(data, 1, 3) WHERE position = " +
+      std::to_string(positions[2]) + "; UPDATE records SET data = data || X'00' WHERE position = " +
+      std::to_string(positions[3]);
+  ASSERT_EQ(sqlite3_exec(db, damage.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  RawCall c, other;
+  ASSERT_EQ(c.Open(path_), kRmOk);
+  ASSERT_EQ(other.Open(path_), kRmOk);
+  struct Case {
+    int16_t operation, key_number;
+    std::string key_in;
+    uint32_t position;
+  } const cases[] = {
+      {kOpGetEqual, 0, std::string("\x02\0", 2), 0},
+      {kOpGetEqual, 1, "TWO   ", 0},
+      {kLockBias + kOpGetEqual, 0, std::string("\x02\0", 2), 0},
+      {kOpGetGreaterOrEqual, 0, std::string("\x03\0", 2), 0},
+      {kOpGetDirect, 2, "", positions[2]},
+      {kOpGetLast, 0, "", 0},
+  };
+  for (const Case& k : cases) {
+    std::string data;
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<char>(k.position >> (8 * i)));
+    EXPECT_EQ(c.Do(k.operation, k.key_number, data, 1536, k.key_in), kRmNotARecordFile)
+        << k.operation;
+    EXPECT_EQ(c.length, 0u) << k.operation;
+    EXPECT_EQ(c.key.substr(k.key_in.size()), std::string(255 - k.key_in.size(), '\xEE'))
+        << k.operation;
+  }
+  // The damaged record's lock was given back with the failed read.
+  EXPECT_EQ(other.Do(kLockBias + kOpGetEqual, 0, {}, 1536, std::string("\x02\0", 2)),
+            kRmNotARecordFile);
+  // A walk stops on it, and stays on the record before it.
+  ASSERT_EQ(c.Do(kOpGetFirst, 0), kRmOk);
+  EXPECT_EQ(c.Do(kOpGetNext, 0), kRmNotARecordFile);
+  ASSERT_EQ(c.Do(kOpGetPosition, 0), kRmOk);
+  EXPECT_EQ(c.Record(), std::string(reinterpret_cast<const char*>(&positions[1]), 4));
 }
 
 }  // namespace
