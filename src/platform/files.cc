@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/suite_path.h"
 
@@ -65,6 +67,12 @@ bool TextFileWriter::Open(std::string_view path, bool append) {
   return file_ != nullptr;
 }
 
+void TextFileWriter::Adopt(std::FILE* file) {
+  Close();
+  failed_ = false;
+  file_ = file;
+}
+
 bool TextFileWriter::Write(std::string_view text) {
   if (!file_) return false;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
@@ -81,13 +89,64 @@ bool TextFileWriter::Close() {
   return !failed_;
 }
 
-bool BinaryFile::Open(std::string_view path, Mode mode) {
+bool WholeFileWriter::Open(std::string_view path) {
+  Discard();
+  host_path_ = HostPath(path);
+  // A name of this process that no other writer uses; one left behind by a
+  // crash is passed over, never reused.
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = host_path_ + ".new-" + std::to_string(getpid()) + "-" +
+                                  std::to_string(++serial);
+    const int fd = ::open(candidate.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+      ::close(fd);
+      ::unlink(candidate.c_str());
+      return false;
+    }
+    new_path_ = candidate;
+    writer_.Adopt(file);
+    return true;
+  }
+  return false;
+}
+
+bool WholeFileWriter::Commit() {
+  if (new_path_.empty()) return false;
+  const bool written = writer_.Close();
+  if (!written || std::rename(new_path_.c_str(), host_path_.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  new_path_.clear();
+  return true;
+}
+
+void WholeFileWriter::Discard() {
+  writer_.Close();
+  if (!new_path_.empty()) ::unlink(new_path_.c_str());
+  new_path_.clear();
+}
+
+bool BinaryFile::OpenWith(std::string_view path, Mode mode, int extra_flags) {
   Close();
   int flags = O_RDONLY;
   if (mode == kReadWrite) flags = O_RDWR;
   if (mode == kCreate) flags = O_RDWR | O_CREAT | O_TRUNC;
-  fd_ = ::open(HostPath(path).c_str(), flags | O_CLOEXEC, 0666);
+  fd_ = ::open(HostPath(path).c_str(), flags | extra_flags | O_CLOEXEC, 0666);
   return fd_ >= 0;
+}
+
+bool BinaryFile::Open(std::string_view path, Mode mode) { return OpenWith(path, mode, 0); }
+
+bool BinaryFile::OpenWorkFile(std::string_view path, Mode mode) {
+  return OpenWith(path, mode, O_NOFOLLOW);
 }
 
 bool BinaryFile::ReadAt(int64_t offset, size_t size, std::string* out) {

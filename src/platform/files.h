@@ -2,6 +2,13 @@
 // and written with CR LF line ends, binary files read and written at any
 // position, and the few questions asked of the file system. Every handle
 // closes itself.
+//
+// WORK FILES (WinPush.tmp, qavprint.tmp, Browse.tmp, QAVCALC.TMP: whatever a
+// program keeps in the work or terminal folder, which other users of the
+// machine may be able to write to) are opened ONLY through
+// BinaryFile::OpenWorkFile or WholeFileWriter. Both refuse a symbolic link
+// standing in the file's place, so a link planted there never makes the
+// program read or write the file it points to.
 #ifndef QAV_PLATFORM_FILES_H_
 #define QAV_PLATFORM_FILES_H_
 
@@ -55,8 +62,41 @@ class TextFileWriter {
   ~TextFileWriter() { Close(); }
 
  private:
+  friend class WholeFileWriter;
+  // Writes to a stream already open.
+  void Adopt(std::FILE* file);
+
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+};
+
+// A work file of text lines that is seen whole or not at all: the lines go
+// to a new file beside the path, which Commit renames into place, so two
+// writers never mix their lines and a reader never meets half a file. The
+// new file is created afresh (never through a link), and the rename
+// replaces whatever stands at the path, a symbolic link included, without
+// writing through it. What is not committed is removed.
+class WholeFileWriter {
+ public:
+  WholeFileWriter() = default;
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+  ~WholeFileWriter() { Discard(); }
+
+  // Drops any file not committed and starts the new one.
+  bool Open(std::string_view path);
+  bool IsOpen() const { return writer_.IsOpen(); }
+  bool WriteLine(std::string_view line) { return writer_.WriteLine(line); }
+  // Closes the new file and puts it in place of the path; false, with the
+  // path left as it was, when anything written was lost or the rename failed.
+  bool Commit();
+  // Closes and removes the new file; the path is left as it was.
+  void Discard();
+
+ private:
+  TextFileWriter writer_;
+  std::string host_path_;
+  std::string new_path_;  // host path of the file being written; empty when none
 };
 
 class BinaryFile {
@@ -64,6 +104,9 @@ class BinaryFile {
   enum Mode { kRead, kReadWrite, kCreate };  // kCreate empties or creates
 
   bool Open(std::string_view path, Mode mode);
+  // As Open, for a work file (see above): false when a symbolic link stands
+  // in the file's place.
+  bool OpenWorkFile(std::string_view path, Mode mode);
   bool IsOpen() const { return fd_ >= 0; }
   // Reads up to `size` bytes at offset into *out (resized to what was read).
   bool ReadAt(int64_t offset, size_t size, std::string* out);
@@ -74,6 +117,8 @@ class BinaryFile {
   ~BinaryFile() { Close(); }
 
  private:
+  bool OpenWith(std::string_view path, Mode mode, int extra_flags);
+
   int fd_ = -1;
 };
 

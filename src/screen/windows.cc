@@ -91,8 +91,8 @@ bool RecordFits(const SavedWindow& w) {
 
 void WriteToSaveFile(SavedWindow* w) {
   BinaryFile file;
-  if (!file.Open(SaveFilePath(), BinaryFile::kReadWrite) &&
-      !file.Open(SaveFilePath(), BinaryFile::kCreate)) {
+  if (!file.OpenWorkFile(SaveFilePath(), BinaryFile::kReadWrite) &&
+      !file.OpenWorkFile(SaveFilePath(), BinaryFile::kCreate)) {
     return;  // nothing to share: the window is still kept in memory
   }
   const int64_t start = NextRecordPosition(file);
@@ -110,7 +110,7 @@ void RemoveFromSaveFile(const SavedWindow& w) {
   int64_t end = kFirstRecord;
   {
     BinaryFile file;
-    if (!file.Open(SaveFilePath(), BinaryFile::kReadWrite)) return;
+    if (!file.OpenWorkFile(SaveFilePath(), BinaryFile::kReadWrite)) return;
     if (file.Size() > 3) {
       end = w.record_start;
       file.WriteAt(0, EncodePointer(end));

@@ -1,6 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -89,6 +94,93 @@ TEST(FilesTest, BinaryAtAnyPosition) {
   EXPECT_FALSE(FileExists(path));
   EXPECT_EQ(FileSize(path), -1);
   EXPECT_FALSE(file.Open(path, BinaryFile::kRead));
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FilesTest, WorkFilesAreNotOpenedThroughALink) {
+  testing::TempDir dir;
+  const std::string secret = dir.Write("secret", "keep");
+  const std::string link = dir.path() + "WinPush.tmp";
+  ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+  BinaryFile file;
+  for (BinaryFile::Mode mode : {BinaryFile::kRead, BinaryFile::kReadWrite, BinaryFile::kCreate}) {
+    EXPECT_FALSE(file.OpenWorkFile(link, mode)) << mode;
+  }
+  EXPECT_EQ(dir.Read("secret"), "keep");
+  EXPECT_TRUE(file.Open(link, BinaryFile::kRead));  // a plain file open follows it
+  // A work file that is a file of its own opens as any other.
+  ASSERT_TRUE(file.OpenWorkFile(dir.path() + "Browse.tmp", BinaryFile::kCreate));
+  EXPECT_TRUE(file.WriteAt(0, "x"));
+  file.Close();
+  ASSERT_TRUE(file.OpenWorkFile(dir.path() + "Browse.tmp", BinaryFile::kReadWrite));
+  EXPECT_EQ(file.Size(), 1);
+}
+
+TEST(FilesTest, AWholeFileIsSeenWholeOrNotAtAll) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("qavprint.tmp", "old\r\n");
+  {
+    WholeFileWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    EXPECT_TRUE(writer.WriteLine("new"));
+    EXPECT_EQ(dir.Read("qavprint.tmp"), "old\r\n");  // not before it is committed
+    EXPECT_TRUE(writer.Commit());
+  }
+  EXPECT_EQ(dir.Read("qavprint.tmp"), "new\r\n");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"qavprint.tmp"});
+
+  // Two writers at once: the file is one of them whole, never a mix.
+  WholeFileWriter a, b;
+  ASSERT_TRUE(a.Open(path));
+  ASSERT_TRUE(b.Open(path));
+  for (const char* line : {"1", "2", "3"}) {
+    EXPECT_TRUE(a.WriteLine(std::string("a") + line));
+    EXPECT_TRUE(b.WriteLine(std::string("b") + line));
+  }
+  EXPECT_TRUE(a.Commit());
+  EXPECT_EQ(dir.Read("qavprint.tmp"), "a1\r\na2\r\na3\r\n");
+  EXPECT_TRUE(b.Commit());
+  EXPECT_EQ(dir.Read("qavprint.tmp"), "b1\r\nb2\r\nb3\r\n");
+
+  // Not committed: the file stays as it was and nothing is left behind.
+  {
+    WholeFileWriter dropped;
+    ASSERT_TRUE(dropped.Open(path));
+    EXPECT_TRUE(dropped.WriteLine("lost"));
+  }
+  EXPECT_EQ(dir.Read("qavprint.tmp"), "b1\r\nb2\r\nb3\r\n");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"qavprint.tmp"});
+}
+
+TEST(FilesTest, AWholeFileReplacesALinkWithoutWritingThroughIt) {
+  testing::TempDir dir;
+  const std::string secret = dir.Write("secret", "keep");
+  const std::string path = dir.path() + "qavprint.tmp";
+  ASSERT_EQ(symlink(secret.c_str(), path.c_str()), 0);
+  WholeFileWriter writer;
+  ASSERT_TRUE(writer.Open(path));
+  EXPECT_TRUE(writer.WriteLine("report"));
+  EXPECT_TRUE(writer.Commit());
+  EXPECT_EQ(dir.Read("secret"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(dir.Read("qavprint.tmp"), "report\r\n");
+  // A path that cannot be replaced (a folder) is left alone, and so is the folder.
+  std::filesystem::create_directory(dir.path() + "busy.tmp");
+  ASSERT_TRUE(writer.Open(dir.path() + "busy.tmp"));
+  EXPECT_TRUE(writer.WriteLine("x"));
+  EXPECT_FALSE(writer.Commit());
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "busy.tmp"));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"busy.tmp", "qavprint.tmp", "secret"}));
+  EXPECT_FALSE(writer.Open(dir.path() + "missing/qavprint.tmp"));
 }
 
 }  // namespace
