@@ -30,16 +30,19 @@ constexpr char kUsage[] =
     "              The print file qavprint.tmp is written in the work folder and\n"
     "              the print service QAVPRINT of the programs folder is started\n"
     "              on it, unless --no-print is given.\n"
-    "              Exit code 0 when written; 2 when a text is refused (nothing is\n"
-    "              written); 1 when a file cannot be used.\n"
+    "              Exit code 0 when written (and printed); 2 when a text is\n"
+    "              refused (nothing is written); 1 when the report cannot be\n"
+    "              made whole (an invalid working date, a file that cannot be\n"
+    "              used or read to its end) or the print service fails.\n"
     "  --settings  print the session values read from the environment and the\n"
     "              settings files, and end\n"
     "  --version   print the version and end\n"
     "  --help      print this text and end\n"
     "\n"
-    "Environment: QAVROOT (the suite's root folder, ending in \\ or /), QAVEXE\n"
-    "(the programs folder), QAVTMP (the work folder). Settings: Sessio.ini and\n"
-    "VarnTerm.ini in the work folder, Varn.ini in the root folder.\n";
+    "Environment: QAVROOT (the suite's root folder), QAVEXE (the programs\n"
+    "folder), QAVTMP (the work folder); a folder without its final \\ or / gets\n"
+    "one. Settings: Sessio.ini and VarnTerm.ini in the work folder, Varn.ini in\n"
+    "the root folder.\n";
 
 void PrintSettings() {
   qav::PrepareSession();

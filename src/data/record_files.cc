@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
+#include "recman/file_definition.h"
 #include "recman/record_manager.h"
 #include "screen/message_box.h"
 #include "screen/windows.h"
@@ -29,6 +30,7 @@ constexpr char kOwnerName[] = "QAVH";
 
 struct FileSlot {
   int16_t file_number = 0;  // 0: free
+  std::string name;         // as the caller opened it, for messages
   std::array<char, kPositionBlockSize> position_block{};
   char* buffer = nullptr;
   size_t buffer_size = 0;
@@ -36,6 +38,7 @@ struct FileSlot {
   int16_t key_number = 0;
   std::string current_key;
   int16_t lock_mode = 0;
+  bool snapshot = false;  // between BeginReadSnapshot and EndReadSnapshot
 };
 
 struct RecordFilesState {
@@ -43,6 +46,7 @@ struct RecordFilesState {
   std::string lock_mode_stack;                   // pairs (slot, mode), latest last
   OpenFailureHandler on_failure;
   std::function<void(int)> end_program;
+  std::function<void(int16_t)> after_read;
 };
 
 RecordFilesState& State() {
@@ -125,8 +129,9 @@ bool TakesLockBias(int operation) {
 
 // The lock-aware read: copies the record into the caller's buffer and keeps
 // the key returned as the current key; waits while locked in lock mode 1.
+// A snapshot is read without locks: it is there to be read, not changed.
 int16_t ManagerCall(FileSlot& slot, int operation) {
-  if (TakesLockBias(operation) && slot.lock_mode != 0) operation += kLockBias;
+  if (TakesLockBias(operation) && slot.lock_mode != 0 && !slot.snapshot) operation += kLockBias;
   int attempts = 0;
   int16_t status;
   while (true) {
@@ -154,6 +159,7 @@ int16_t ManagerCall(FileSlot& slot, int operation) {
     break;
   }
   if (attempts > 0) CloseWindow();
+  if (State().after_read) State().after_read(slot.file_number);
   return status;
 }
 
@@ -188,13 +194,23 @@ void SplitName(std::string_view name, std::string* full_path, std::string* base)
 
 // Creates a missing record file from its data definition; the definition
 // file's first two bytes give the length of the creation data after them.
-int16_t CreateFromDefinition(const std::string& full_path, const std::string& base) {
+// With a layout, a definition that does not fit it creates nothing: the
+// status is kWrongLayout and *reason says why.
+int16_t CreateFromDefinition(const std::string& full_path, const std::string& base,
+                             const RecordLayout* layout, std::string* reason) {
   std::string creation;
   std::string definition;
-  if (ReadWholeFile(Session().RootDir + "ddf\\" + base + ".xdf", &definition, 1 << 16) &&
-      definition.size() >= 2) {
+  const std::string definition_path = Session().RootDir + "ddf\\" + base + ".xdf";
+  if (ReadWholeFile(definition_path, &definition, 1 << 16) && definition.size() >= 2) {
     const int16_t n = static_cast<int16_t>(Read16(definition, 0));
     if (n > 0) creation = definition.substr(2, static_cast<size_t>(n));
+  }
+  FileDefinition parsed;
+  if (layout != nullptr && ParseFileDefinition(creation, &parsed) == 0) {
+    if (std::string problem = LayoutProblem(*layout, parsed); !problem.empty()) {
+      *reason = "the data definition " + definition_path + ": " + problem;
+      return kWrongLayout;
+    }
   }
   std::string data(kDataBufferSize, '\0');
   std::memcpy(data.data(), creation.data(), std::min(creation.size(), data.size()));
@@ -222,6 +238,26 @@ void DefaultOpenFailure(const std::string& message, int16_t /*status*/) {
   }
 }
 
+// Whether the open file fits the layout its caller reads; *reason says why
+// not.
+int16_t CheckLayout(FileSlot& slot, const RecordLayout& layout, std::string* reason) {
+  std::string data(kDataBufferSize, '\0');
+  std::string key(255, ' ');
+  uint32_t length = kDataBufferSize;
+  int16_t status = RecordManagerCall(kOpStat, slot.position_block.data(), data.data(), &length,
+                                     key.data(), 255, 0);
+  if (status != 0 && status != kStatusBufferTooShort) return status;
+  FileDefinition definition;
+  status = ParseFileDefinition(data, &definition);
+  if (status != 0) return status;
+  *reason = LayoutProblem(layout, definition);
+  return reason->empty() ? 0 : kWrongLayout;
+}
+
+std::string FileErrorText(std::string_view name, int16_t status) {
+  return OpenErrorText() + std::string(name) + " (" + std::to_string(status) + ")";
+}
+
 std::string ByLanguage(const char* cat, const char* spa, const char* glg, const char* oci) {
   const std::string& language = Session().SessionLanguage;
   const char* text = language == "SPA" ? spa : language == "GLG" ? glg : language == "OCI" ? oci : cat;
@@ -241,7 +277,8 @@ std::string LockMessageText() {
                     "FICHÈR BLOQUEJAT. ESPERATZ UN MOMENT.");
 }
 
-int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t buffer_size) {
+int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t buffer_size,
+                       const RecordLayout* layout) {
   const int found = FindSlot(file);
   if (found >= 1) return kFileNumberInUse;
   if (found == 0) return kNoFreeSlot;
@@ -255,6 +292,7 @@ int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t
   SplitName(name, &full_path, &base);
   int16_t status;
   bool created = false;
+  std::string reason;  // what does not fit the layout
   while (true) {
     std::string data(kOwnerName, 4);
     data.push_back('\0');
@@ -271,7 +309,7 @@ int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t
     // a reason to go round again.
     if (status == kStatusFileNotFound && !created) {
       created = true;
-      status = CreateFromDefinition(full_path, base);
+      status = CreateFromDefinition(full_path, base, layout, &reason);
       if (status == 0) continue;
     }
     break;
@@ -279,14 +317,20 @@ int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t
   if (status == 0) {
     const FileStats stats = Stat(slot);
     status = stats.status;
+    if (status == 0 && layout != nullptr) status = CheckLayout(slot, *layout, &reason);
     if (status == 0) {
+      slot.name = std::string(name);
       slot.record_length = stats.record_length;
       slot.current_key.assign(static_cast<size_t>(KeyLength(stats, 0)), '\0');
       return 0;
     }
+    // Opened but not to be used: nothing stays open under this number.
+    uint32_t length = 0;
+    RecordManagerCall(kOpClose, slot.position_block.data(), nullptr, &length, nullptr, 0, 0);
   }
   slot = FileSlot{};  // nothing is open under this number
-  const std::string message = OpenErrorText() + std::string(name) + " (" + std::to_string(status) + ")";
+  std::string message = FileErrorText(name, status);
+  if (status == kWrongLayout) message += ": " + reason;
   RecordFilesState& s = State();
   if (s.on_failure) {
     s.on_failure(message, status);
@@ -345,6 +389,26 @@ int16_t StepRecord(int16_t file, int count) {
     status = ManagerCall(*slot, operation);
     if (status == kStatusBufferTooShort) status = 0;
   }
+  return status;
+}
+
+int16_t BeginReadSnapshot(int16_t file) {
+  FileSlot* slot = OpenSlot(file);
+  if (slot == nullptr) return kFileNotOpen;
+  uint32_t length = 0;
+  const int16_t status = RecordManagerCall(kOpBeginSnapshot, slot->position_block.data(),
+                                           nullptr, &length, nullptr, 0, 0);
+  if (status == 0) slot->snapshot = true;
+  return status;
+}
+
+int16_t EndReadSnapshot(int16_t file) {
+  FileSlot* slot = OpenSlot(file);
+  if (slot == nullptr) return kFileNotOpen;
+  uint32_t length = 0;
+  const int16_t status = RecordManagerCall(kOpEndSnapshot, slot->position_block.data(), nullptr,
+                                           &length, nullptr, 0, 0);
+  if (status == 0) slot->snapshot = false;
   return status;
 }
 
@@ -437,6 +501,11 @@ std::string CollationForm(std::string_view key, int16_t file) {
   return form;
 }
 
+std::string RecordFileErrorText(int16_t file, int16_t status) {
+  FileSlot* slot = OpenSlot(file);
+  return FileErrorText(slot == nullptr ? std::to_string(file) : slot->name, status);
+}
+
 std::string CurrentKeyCollation(int16_t file) {
   FileSlot* slot = OpenSlot(file);
   return slot == nullptr ? std::string() : CollationForm(slot->current_key, file);
@@ -454,6 +523,9 @@ int16_t LockMode(int16_t file) {
 
 void SetOpenFailureHandler(OpenFailureHandler handler) { State().on_failure = std::move(handler); }
 void SetProgramEndForTest(std::function<void(int)> end) { State().end_program = std::move(end); }
+void SetAfterReadForTest(std::function<void(int16_t)> after_read) {
+  State().after_read = std::move(after_read);
+}
 
 void ForgetRecordFiles() {
   RecordFilesState& s = State();

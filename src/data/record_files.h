@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/suite_records.h"
+
 namespace qav {
 
 // Statuses of the layer itself; every other non-zero status is the record
@@ -24,6 +26,14 @@ constexpr int16_t kFileNotOpen = 3;
 constexpr int16_t kFileNumberInUse = 1002;
 constexpr int16_t kNoFreeSlot = 1003;
 constexpr int16_t kNoSuchKey = 1004;
+// OpenRecordFile: the file (or the data definition it would be created
+// from) does not fit the layout the caller reads.
+constexpr int16_t kWrongLayout = 1005;
+
+// The record manager's end of the file: the one status besides 0 that is a
+// walk's normal end (a greater-or-equal read past the last key gives it
+// too). Any other status met on a walk is a fault to report.
+constexpr int16_t kEndOfFile = 9;
 
 constexpr int kRecordSlots = 40;
 constexpr size_t kDataBufferSize = 1536;
@@ -31,11 +41,15 @@ constexpr size_t kKeyBufferSize = 256;
 
 // Opens (creating it when missing) and registers a record file. `buffer`
 // receives every record read; it holds `buffer_size` bytes and must stay in
-// place while the file is open. 1002 and 1003 are returned; any other
-// failure is the fatal open error: the message (open error text, the name as
-// given, " (status)") is shown, a key awaited, every file closed and the
-// program ended with exit code 0. Returns 0 when open.
-int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t buffer_size);
+// place while the file is open. With a `layout`, the file must fit it
+// (suite_records.h), and a missing file is created only from a data
+// definition that fits it; otherwise the open fails with kWrongLayout. 1002
+// and 1003 are returned; any other failure is the fatal open error: the
+// message (open error text, the name as given, " (status)", and for
+// kWrongLayout ": " and what does not fit) is shown, a key awaited, every
+// file closed and the program ended with exit code 0. Returns 0 when open.
+int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t buffer_size,
+                       const RecordLayout* layout = nullptr);
 
 // Closes every record file; on success empties the table.
 int16_t ResetRecordFiles();
@@ -48,6 +62,15 @@ int16_t ReadByKey(int16_t file, int16_t key_number, std::string_view value, int 
 // Moves `count` records forward (> 0) or backward (< 0) in the order of the
 // key last read by; 0 does nothing.
 int16_t StepRecord(int16_t file, int count);
+
+// From BeginReadSnapshot to EndReadSnapshot every read of the file sees it
+// as it stood at BeginReadSnapshot, whatever other programs write meanwhile
+// (they are not held up): a walk reads one state of the file. Meanwhile the
+// file is read without locks. Each file has its own snapshot; files written
+// one after the other by another program may be seen one before and the
+// other after its write. Ending without a snapshot is 0.
+int16_t BeginReadSnapshot(int16_t file);
+int16_t EndReadSnapshot(int16_t file);
 
 // Position 0: the current record's 4-byte position (0 on any error).
 // Otherwise reads the record at that position and returns the status.
@@ -73,6 +96,11 @@ int16_t LockMode(int16_t file);
 std::string OpenErrorText();
 std::string LockMessageText();
 
+// The message that tells the operator which file failed: the open error
+// text, the name the file was opened by and " (status)", as the fatal open
+// error says it. For a read that failed on a walk.
+std::string RecordFileErrorText(int16_t file, int16_t status);
+
 // What happens on a fatal open error. By default: the message box, a beep,
 // a key wait, every file closed and the process ended with exit code 0.
 // The batch mode tells it on standard error and ends with its own code.
@@ -83,6 +111,10 @@ void SetProgramEndForTest(std::function<void(int code)> end);
 
 // Empties the table without calling the record manager; for tests.
 void ForgetRecordFiles();
+
+// Called after every read through the layer (ReadByKey, StepRecord) with
+// the file's number, so that a test can act between two reads.
+void SetAfterReadForTest(std::function<void(int16_t file)> after_read);
 
 }  // namespace qav
 

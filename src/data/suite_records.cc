@@ -1,10 +1,27 @@
 #include "data/suite_records.h"
 
 #include <algorithm>
+#include <array>
 
 #include "util/text.h"
 
 namespace qav {
+
+char* PropertyBuffer() {
+  static std::array<char, kPropertyRecordLength> buffer{};
+  return buffer.data();
+}
+
+char* OwnerBuffer() {
+  static std::array<char, kOwnerRecordLength> buffer{};
+  return buffer.data();
+}
+
+char* ReceiptBuffer() {
+  static std::array<char, kReceiptRecordLength> buffer{};
+  return buffer.data();
+}
+
 namespace {
 
 void Put(std::string* record, size_t at, std::string_view value, size_t width) {
@@ -83,6 +100,27 @@ ReceiptRecord DecodeReceipt(std::string_view bytes) {
   r.amount_cents = static_cast<int32_t>(v);
   r.state = Get(bytes, 21, 1)[0];
   return r;
+}
+
+std::string LayoutProblem(const RecordLayout& layout, const FileDefinition& definition) {
+  if (definition.record_length < layout.used_length) {
+    return "records of " + std::to_string(definition.record_length) +
+           " bytes are shorter than the " + std::to_string(layout.used_length) + " the " +
+           layout.records + " need";
+  }
+  bool fits = !definition.keys.empty() && !definition.keys[0].duplicates;
+  size_t next = 1;
+  if (fits) {
+    for (const KeySegment& s : definition.keys[0].segments) {
+      if (s.position != next || (s.flags & (kSegmentBinary | kSegmentAlternate)) != 0) fits = false;
+      next += s.length;
+    }
+  }
+  if (!fits || next != layout.key_length + 1) {
+    return "key 0 is not the first " + std::to_string(layout.key_length) +
+           " bytes of the record, unique and compared byte by byte";
+  }
+  return "";
 }
 
 FileDefinition PropertyFileDefinition() {

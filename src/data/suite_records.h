@@ -28,6 +28,7 @@
 #define QAV_DATA_SUITE_RECORDS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,16 @@ namespace qav {
 constexpr int kPropertyRecordLength = 64;
 constexpr int kOwnerRecordLength = 64;
 constexpr int kReceiptRecordLength = 32;
+
+// The numbers under which the program opens the three files, and the record
+// buffers it opens them with: every read of a file copies the record found
+// into its buffer, where the report and the property list take it from.
+constexpr int16_t kPropertyFile = 511;
+constexpr int16_t kOwnerFile = 513;
+constexpr int16_t kReceiptFile = 514;
+char* PropertyBuffer();
+char* OwnerBuffer();
+char* ReceiptBuffer();
 
 struct PropertyRecord {
   std::string code;  // packed, 2 bytes
@@ -66,6 +77,26 @@ std::string EncodeReceipt(const ReceiptRecord& r);
 PropertyRecord DecodeProperty(std::string_view bytes);
 OwnerRecord DecodeOwner(std::string_view bytes);
 ReceiptRecord DecodeReceipt(std::string_view bytes);
+
+// What a program reads of one of these files: the bytes of each record from
+// 0 up to `used_length`, and the order of key 0, which must be the first
+// `key_length` bytes of the record, unique and compared byte by byte (the
+// report walks it with keys built from those bytes). A file whose
+// definition does not fit is another file, or a wrong one, and is refused.
+struct RecordLayout {
+  const char* records;  // what the file holds, for messages: "receipts"
+  size_t used_length;
+  size_t key_length;
+};
+
+inline constexpr RecordLayout kPropertyLayout{"properties", 36, 2};
+inline constexpr RecordLayout kOwnerLayout{"owners", 48, 4};
+inline constexpr RecordLayout kReceiptLayout{"receipts", 22, 9};
+
+// Empty when a file of this definition holds records of the layout; else
+// what does not fit ("records of 21 bytes are shorter than the 22 the
+// receipts need").
+std::string LayoutProblem(const RecordLayout& layout, const FileDefinition& definition);
 
 FileDefinition PropertyFileDefinition();
 FileDefinition OwnerFileDefinition();

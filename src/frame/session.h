@@ -13,8 +13,8 @@
 namespace qav {
 
 struct SessionValues {
-  std::string RootDir;      // QAVROOT as given; paths are formed by appending to it
-  std::string ExeDir;       // QAVEXE as given
+  std::string RootDir;      // QAVROOT normalised; paths are formed by appending to it
+  std::string ExeDir;       // QAVEXE normalised
   std::string WorkDir;      // QAVTMP normalised, else TerminalDir
   std::string TerminalDir;  // Sessio.ini [Terminal] Dir, else TERM, normalised
   std::string MenuTitle;    // " " + Sessio.ini [Menu] Titol + " "
@@ -22,6 +22,7 @@ struct SessionValues {
   // Five colour pairs (foreground, background).
   std::array<std::array<int16_t, 2>, 5> ColourTable{};
   std::string WorkDate;         // packed digits of VarnTerm.ini [Sistema] Data
+  std::string WorkDateText;     // that Data as read, for its check
   std::string PrintDevice;      // VarnTerm.ini [Sistema] Sortida
   std::string SessionLanguage;  // 3 characters: SPA, GLG, OCI, anything else Catalan
   std::string RunEnvironment;   // CGI, WIN or DOS

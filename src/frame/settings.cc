@@ -6,6 +6,7 @@
 #include "frame/session.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "util/dates.h"
 #include "util/packed_digits.h"
 
 namespace qav {
@@ -46,9 +47,14 @@ std::string ReadSetting(std::string_view path, std::string_view section, std::st
   const std::string_view wanted_section = TrimSpaces(section);
   const std::string_view wanted_key = TrimSpaces(key);
   bool in_section = false;
+  bool first_line = true;
   std::string raw;
   while (file.ReadLine(&raw)) {
     std::string_view line = raw;
+    // An editor that saved the file as UTF-8 may have put a byte-order mark
+    // before its first line; it is no part of the settings.
+    if (first_line && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    first_line = false;
     if (size_t semicolon = line.find(';'); semicolon != std::string_view::npos) {
       line = line.substr(0, semicolon);
     }
@@ -129,6 +135,17 @@ int16_t ReadNumber16(std::string_view text) {
   return static_cast<int16_t>(value);
 }
 
+WorkDateState CheckWorkDate() {
+  const std::string& text = Session().WorkDateText;
+  if (text.empty()) return WorkDateState::kMissing;
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return WorkDateState::kInvalid;
+  }
+  // Checked as an operator's date is: a real day of a real month.
+  const std::string typed = text.substr(6, 2) + "/" + text.substr(4, 2) + "/" + text.substr(0, 4);
+  return ValidateDateText(typed) ? WorkDateState::kInvalid : WorkDateState::kValid;
+}
+
 void SetCurrencyMode(std::string_view spec) {
   SessionValues& s = MutableSessionForSettings();
   auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
@@ -154,8 +171,10 @@ void SetCurrencyMode(std::string_view spec) {
 void ReadSessionSettings() {
   SessionValues& s = MutableSessionForSettings();
   for (auto& slot : s.ColourTable) slot = {0, 0};
-  s.RootDir = GetEnvironment("QAVROOT");
-  s.ExeDir = GetEnvironment("QAVEXE");
+  // Paths are formed by appending names to these folders, so each gets its
+  // final separator when the environment gives it without one.
+  s.RootDir = NormaliseFolder(GetEnvironment("QAVROOT"));
+  s.ExeDir = NormaliseFolder(GetEnvironment("QAVEXE"));
   s.WorkDir = NormaliseFolder(GetEnvironment("QAVTMP"));
 
   const std::string session_file = s.WorkDir + "Sessio.ini";
@@ -179,12 +198,12 @@ void ReadSessionSettings() {
       s.ColourTable[slot][part] = at < scheme.size() ? ReadNumber16(scheme.substr(at, 2)) : 0;
     }
   }
-  s.WorkDate = PackDigits(ReadSetting(terminal_file, "Sistema", "Data"));
+  s.WorkDateText = ReadSetting(terminal_file, "Sistema", "Data");
+  s.WorkDate = PackDigits(s.WorkDateText);
   s.PrintDevice = ReadSetting(terminal_file, "Sistema", "Sortida");
   s.SessionLanguage = FitTo3(ReadSetting(terminal_file, "Sistema", "Idioma"));
   if (TrimSpaces(s.SessionLanguage).empty()) {
-    s.SessionLanguage =
-        FitTo3(ReadSetting(GetEnvironment("QAVROOT") + "Varn.ini", "Usuari", "Idioma"));
+    s.SessionLanguage = FitTo3(ReadSetting(s.RootDir + "Varn.ini", "Usuari", "Idioma"));
   }
 
   if (!GetEnvironment("HTTP_USER_AGENT").empty() || !GetEnvironment("HTTP_ACCEPT").empty()) {

@@ -14,7 +14,8 @@ namespace qav {
 // file is read afresh at each call; only the first section of the name is
 // searched and the first matching key in it wins; names compare without
 // regard to case; text from ";" on is a comment; a value wholly in double
-// quotes loses them.
+// quotes loses them; a UTF-8 byte-order mark before the first line is
+// skipped.
 std::string ReadSetting(std::string_view path, std::string_view section, std::string_view key);
 
 // Appends "\" to a folder that is not empty and does not end in ":", "\"
@@ -22,7 +23,16 @@ std::string ReadSetting(std::string_view path, std::string_view section, std::st
 std::string NormaliseFolder(std::string folder);
 
 // Fills the session values from the environment and the settings files.
+// The folders QAVROOT, QAVEXE and QAVTMP get their final separator when
+// they lack one, as NormaliseFolder gives it.
 void ReadSessionSettings();
+
+// The working date (VarnTerm.ini [Sistema] Data) as the session read it:
+// not given, a real date written as its 8 digits YYYYMMDD, or anything else.
+// Dates left blank stand for it, so a program checks it before it relies
+// on one.
+enum class WorkDateState { kMissing, kValid, kInvalid };
+WorkDateState CheckWorkDate();
 
 // "a,X" sets the base currency (and the current one) to X; "x,X" with any
 // other first letter sets the print currency; "p" switches to the print

@@ -5,14 +5,14 @@
 
 #include "data/record_files.h"
 #include "forms/form_set.h"
+#include "forms/selection.h"
 #include "forms/validation.h"
 #include "frame/session.h"
+#include "frame/settings.h"
 #include "platform/cp850.h"
 #include "platform/system.h"
-#include "report/print_file.h"
 #include "report/receipt_report.h"
 #include "report/run_sequence.h"
-#include "report/selection.h"
 
 namespace qav {
 namespace {
@@ -21,17 +21,26 @@ void Tell(const std::string& cp850_text) {
   std::fprintf(stderr, "karvelot: %s\n", Cp850ToUtf8(cp850_text).c_str());
 }
 
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
 // Types one option's text into its field as the selection form would.
 bool TypeIntoField(const char* option, int field, const std::optional<std::string>& text) {
-  if (!text) return true;
   const FieldDef* def = Field(1, field);
   if (def == nullptr) return true;
+  // A date left out or blank is the working date, which must then be given.
+  if (def->FieldType == kDateField && (!text || IsBlank(*text)) &&
+      CheckWorkDate() == WorkDateState::kMissing) {
+    Tell(std::string(option) + ": no date given and no working date (" + Session().WorkDir +
+         "VarnTerm.ini [Sistema] Data) to stand for it");
+    return false;
+  }
+  if (!text) return true;
   if (text->size() > static_cast<size_t>(def->FieldLength)) {
     Tell(std::string(option) + ": \"" + *text + "\" is longer than the field's " +
          std::to_string(def->FieldLength) + " characters");
     return false;
   }
-  if (ValidateFieldText(1, *text, field) != 0) {
+  if (ValidateField(1, *text, field) != 0) {
     Tell(std::string(option) + ": \"" + *text + "\" is not " +
          (def->FieldType == kDateField ? "a valid date" : "a property code (digits only)"));
     return false;
@@ -43,6 +52,11 @@ bool TypeIntoField(const char* option, int field, const std::optional<std::strin
 
 int RunBatchReport(const BatchOptions& options) {
   PrepareSession();
+  if (CheckWorkDate() == WorkDateState::kInvalid) {
+    Tell("the working date \"" + Session().WorkDateText + "\" of " + Session().WorkDir +
+         "VarnTerm.ini [Sistema] Data is not a valid date (YYYYMMDD)");
+    return 1;
+  }
   SetOpenFailureHandler([](const std::string& message, int16_t) {
     Tell(message);
     ResetRecordFiles();
@@ -68,16 +82,22 @@ int RunBatchReport(const BatchOptions& options) {
     ResetRecordFiles();
     return 2;
   }
-  const bool written = WriteReceiptReport();
+  const ReportResult report = WriteReceiptReport();
   ResetRecordFiles();
-  if (!written) {
-    Tell("cannot write the print file " + PrintFilePath());
+  if (!report.complete) {
+    Tell(report.message);
     return 1;
   }
+  if (!options.print) return 0;
   // A script's input is not the operator's: the print service shows its
   // preview on the terminal but waits for no key after a file or printer.
-  if (options.print) RunProgram(Session().ExeDir + "QAVPRINT", {}, ProgramInput::kNone);
-  return 0;
+  const std::string service = Session().ExeDir + "QAVPRINT";
+  const int code = RunProgram(service, {}, ProgramInput::kNone);
+  if (code == 0) return 0;
+  Tell(code < 0 ? "the print service " + service + " cannot be started"
+                : "the print service " + service + " ended with exit code " +
+                      std::to_string(code));
+  return 1;
 }
 
 }  // namespace qav

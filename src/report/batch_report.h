@@ -16,9 +16,14 @@ struct BatchOptions {
   bool print = true;
 };
 
-// Exit codes: 0 report written; 2 an input refused (nothing written);
-// 1 a file that cannot be used (the form file, a data file, the print file).
-// Messages go to standard error.
+// Exit codes: 0 report written and, unless told otherwise, printed by the
+// print service; 2 an input refused (nothing written), a left-out or blank
+// date without a working date among them; 1 the report not made or not
+// printed: an invalid working date, a file that cannot be used (the form
+// file, a data file that cannot be opened, read to its end or is not the
+// file the report reads, the print file), or the print service missing,
+// not started or ending with a non-zero exit code. Messages go to standard
+// error; the print service is started only on a complete report.
 int RunBatchReport(const BatchOptions& options);
 
 }  // namespace qav

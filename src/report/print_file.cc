@@ -7,7 +7,7 @@ namespace qav {
 namespace {
 
 struct PrintFileState {
-  TextFileWriter file;
+  WholeFileWriter file;
   bool failed = false;
   int16_t page_length = 0;
   int16_t lines_on_page = 0;
@@ -84,7 +84,6 @@ std::string PrintFilePath() { return Session().WorkDir + "qavprint.tmp"; }
 
 void OpenPrintFile(std::string_view destination) {
   PrintFileState& s = State();
-  s.file.Close();
   s.failed = !s.file.Open(PrintFilePath());
   WriteLine("DEVICE" + std::string(destination));
 }
@@ -117,10 +116,16 @@ void PrintItem(int16_t column, std::string_view text, int16_t feeds) {
 
 bool ClosePrintFile() {
   PrintFileState& s = State();
-  if (!s.file.Close()) s.failed = true;
-  const bool ok = !s.failed;
+  const bool ok = !s.failed && s.file.Commit();
+  s.file.Discard();
   s.failed = false;
   return ok;
+}
+
+void DiscardPrintFile() {
+  PrintFileState& s = State();
+  s.file.Discard();
+  s.failed = false;
 }
 
 int16_t PageLength() { return State().page_length; }
@@ -128,7 +133,7 @@ int16_t LinesOnPage() { return State().lines_on_page; }
 
 void ResetPrintFile() {
   PrintFileState& s = State();
-  s.file.Close();
+  s.file.Discard();
   s.failed = false;
   s.page_length = 0;
   s.lines_on_page = 0;

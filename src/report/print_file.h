@@ -6,6 +6,11 @@
 // counts the lines of the current page and starts a new page when it is
 // full. Numbers in lines are written as a sign position ("-" or blank), the
 // digits and one blank.
+//
+// The file is written under a new name beside qavprint.tmp and put in its
+// place when closed, so the print file is always one report whole: a report
+// running beside another in the same work folder never mixes its lines with
+// the other's, and a report that fails leaves the last whole one.
 #ifndef QAV_REPORT_PRINT_FILE_H_
 #define QAV_REPORT_PRINT_FILE_H_
 
@@ -15,8 +20,8 @@
 
 namespace qav {
 
-// Creates or empties the print file and writes the destination line. Page
-// length and line count are left as they are.
+// Starts a new print file and writes the destination line. Page length
+// and line count are left as they are.
 void OpenPrintFile(std::string_view destination);
 // Writes the page line; the page length becomes `length`, the count 0.
 void NewPage(int16_t length);
@@ -27,10 +32,11 @@ void PrintControl(std::string_view code);
 // Puts the text (control characters, 127 and 255 blanked) at the column and
 // advances `feeds` lines; a new page comes first when the page is full.
 void PrintItem(int16_t column, std::string_view text, int16_t feeds);
-// Closes the file; false when it could not be created or a write failed.
-// The report itself never looks at this (the operator is not told); the
-// batch mode does.
+// Closes the file and puts it in place as qavprint.tmp; false, with nothing
+// put in place, when it could not be created or a write failed.
 bool ClosePrintFile();
+// Drops the file being written; qavprint.tmp stays as it was.
+void DiscardPrintFile();
 
 int16_t PageLength();
 int16_t LinesOnPage();

@@ -1,15 +1,14 @@
 #include "report/receipt_report.h"
 
-#include <array>
 #include <cstring>
 
 #include "data/record_files.h"
 #include "data/suite_records.h"
+#include "forms/selection.h"
 #include "forms/translate.h"
 #include "frame/session.h"
 #include "frame/settings.h"
 #include "report/print_file.h"
-#include "report/selection.h"
 #include "util/dates.h"
 #include "util/number_mask.h"
 #include "util/packed_digits.h"
@@ -20,17 +19,6 @@ namespace {
 
 constexpr int16_t kPageLength = 66;
 constexpr char kAmountMask[] = "ZZ,ZZZ,ZZ9";
-
-struct ReportBuffers {
-  std::array<char, kPropertyRecordLength> property{};
-  std::array<char, kOwnerRecordLength> owner{};
-  std::array<char, kReceiptRecordLength> receipt{};
-};
-
-ReportBuffers& Buffers() {
-  static ReportBuffers buffers;
-  return buffers;
-}
 
 // What one report keeps while it walks one property.
 struct PropertyTotals {
@@ -70,8 +58,8 @@ void PrepareTexts() {
   t.total = Translate("TOTAL");
 }
 
-std::string PropertyCode() { return std::string(Buffers().property.data(), 2); }
-std::string OwnerKey() { return std::string(Buffers().owner.data(), 4); }
+std::string PropertyCode() { return std::string(PropertyBuffer(), 2); }
+std::string OwnerKey() { return std::string(OwnerBuffer(), 4); }
 
 // An item at a centred column: never left of the first column.
 int16_t CentredColumn(const std::string& text) {
@@ -93,7 +81,7 @@ void PrintPageHeading(PropertyTotals& totals) {
   Justify("D");
   PrintItem(85, t.page + FormatPicture("ZZZ9", totals.page), 2);
   PrintItem(CentredColumn(t.range), t.range, 1);
-  const PropertyRecord property = DecodeProperty({Buffers().property.data(), kPropertyRecordLength});
+  const PropertyRecord property = DecodeProperty({PropertyBuffer(), kPropertyRecordLength});
   std::string name = property.name;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   const std::string heading = t.property + UnpackDigits(property.code).substr(1, 3) + " - " + name;
@@ -113,8 +101,8 @@ void PrintPageHeading(PropertyTotals& totals) {
 void PrintReceiptLine(PropertyTotals& totals) {
   if (totals.page == 0) PrintPageHeading(totals);
   if (LinesOnPage() > 60) PrintPageHeading(totals);
-  const OwnerRecord owner = DecodeOwner({Buffers().owner.data(), kOwnerRecordLength});
-  const ReceiptRecord receipt = DecodeReceipt({Buffers().receipt.data(), kReceiptRecordLength});
+  const OwnerRecord owner = DecodeOwner({OwnerBuffer(), kOwnerRecordLength});
+  const ReceiptRecord receipt = DecodeReceipt({ReceiptBuffer(), kReceiptRecordLength});
   const std::string digits = UnpackDigits(receipt.owner_key);
   const std::string number =
       digits.substr(1, 3) + digits.substr(5, 3) + "H" + UnpackDigits(receipt.sequence);
@@ -143,45 +131,85 @@ void PrintPropertyTotal(PropertyTotals& totals) {
   PrintItem(74, std::string(62, '='), 1);
 }
 
-void ReadReceipts() {
+// The reads of the walks. A walk goes on while its reads succeed and ends at
+// the end of its file; any other status is the report's fault, which ends
+// every walk.
+class Walks {
+ public:
+  // True when the read found a record.
+  bool Read(int16_t file, int16_t status) {
+    if (status == 0) return true;
+    if (status != kEndOfFile && fault_status_ == 0) {
+      fault_file_ = file;
+      fault_status_ = status;
+    }
+    return false;
+  }
+  bool failed() const { return fault_status_ != 0; }
+  int16_t fault_file() const { return fault_file_; }
+  int16_t fault_status() const { return fault_status_; }
+
+ private:
+  int16_t fault_file_ = 0;
+  int16_t fault_status_ = 0;
+};
+
+void ReadReceipts(Walks& walks) {
   const SelectionBounds& s = Selection();
-  int16_t status = ReadByKey(kPropertyFile, 0, s.SelCodeFrom, 1);
-  while (status == 0 && PropertyCode() <= s.SelCodeTo) {
+  bool property = walks.Read(kPropertyFile, ReadByKey(kPropertyFile, 0, s.SelCodeFrom, 1));
+  while (property && PropertyCode() <= s.SelCodeTo) {
     PropertyTotals totals;
     const std::string code = PropertyCode();
-    status = ReadByKey(kOwnerFile, 0, code, 1);
-    while (status == 0 && OwnerKey().substr(0, 2) == code) {
+    bool owner = walks.Read(kOwnerFile, ReadByKey(kOwnerFile, 0, code, 1));
+    while (owner && OwnerKey().substr(0, 2) == code) {
       const std::string owner_key = OwnerKey();
       const std::string last = owner_key + s.SelDateTo;
-      status = ReadByKey(kReceiptFile, 0, owner_key + s.SelDateFrom, 1);
-      while (status == 0 && std::string(Buffers().receipt.data(), 8) <= last) {
+      bool receipt =
+          walks.Read(kReceiptFile, ReadByKey(kReceiptFile, 0, owner_key + s.SelDateFrom, 1));
+      while (receipt && std::string(ReceiptBuffer(), 8) <= last) {
         PrintReceiptLine(totals);
-        status = StepRecord(kReceiptFile, 1);
+        receipt = walks.Read(kReceiptFile, StepRecord(kReceiptFile, 1));
       }
-      status = StepRecord(kOwnerFile, 1);
+      if (walks.failed()) return;
+      owner = walks.Read(kOwnerFile, StepRecord(kOwnerFile, 1));
     }
+    if (walks.failed()) return;
     if (totals.page > 0) PrintPropertyTotal(totals);
-    status = StepRecord(kPropertyFile, 1);
+    property = walks.Read(kPropertyFile, StepRecord(kPropertyFile, 1));
   }
 }
 
+constexpr int16_t kReportFiles[] = {kPropertyFile, kOwnerFile, kReceiptFile};
+
 }  // namespace
 
-char* PropertyBuffer() { return Buffers().property.data(); }
-char* OwnerBuffer() { return Buffers().owner.data(); }
-char* ReceiptBuffer() { return Buffers().receipt.data(); }
 
 std::string OrganisationName() {
   return ReadSetting(Session().RootDir + "Varn.ini", "Usuari", "Empresa").substr(0, 40);
 }
 
-bool WriteReceiptReport() {
+ReportResult WriteReceiptReport() {
   OpenPrintFile(Session().PrintDevice);
-  PrepareTexts();
-  SetCurrencyMode("p");
-  ReadReceipts();
-  SetCurrencyMode("");
-  return ClosePrintFile();
+  // The three snapshots are taken together, before any record is read; each
+  // holds its file as it was then for the whole report.
+  Walks walks;
+  for (int16_t file : kReportFiles) {
+    if (!walks.Read(file, BeginReadSnapshot(file))) break;
+  }
+  if (!walks.failed()) {
+    PrepareTexts();
+    SetCurrencyMode("p");
+    ReadReceipts(walks);
+    SetCurrencyMode("");
+  }
+  // Ending a snapshot only lets go of what it held; the report is what it is.
+  for (int16_t file : kReportFiles) EndReadSnapshot(file);
+  if (walks.failed()) {
+    DiscardPrintFile();
+    return {false, RecordFileErrorText(walks.fault_file(), walks.fault_status())};
+  }
+  if (!ClosePrintFile()) return {false, OpenErrorText() + PrintFilePath()};
+  return {true, ""};
 }
 
 }  // namespace qav

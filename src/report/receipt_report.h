@@ -10,20 +10,26 @@
 
 #include <string>
 
+#include "data/suite_records.h"
+
 namespace qav {
 
-constexpr int16_t kPropertyFile = 511;
-constexpr int16_t kOwnerFile = 513;
-constexpr int16_t kReceiptFile = 514;
+// What became of one report.
+struct ReportResult {
+  bool complete = false;
+  // When not complete: what failed, to be shown to the operator (code page
+  // 850, in the session language). No print file was put in place then, and
+  // the print service is not to be started.
+  std::string message;
+};
 
-// The record buffers the three files are opened with.
-char* PropertyBuffer();
-char* OwnerBuffer();
-char* ReceiptBuffer();
-
-// Writes the whole report into the print file; false when the print file
-// could not be written (the operator is not told; the batch mode is).
-bool WriteReceiptReport();
+// Writes the whole report into the print file. Each record file is read as
+// it stood when the report began (one read snapshot per file), and every
+// walk ends only at the end of its file or of its range: a read that fails
+// otherwise (a damaged file, a lock) ends the report with the
+// record-access layer's message for that file, as does a print file that
+// cannot be written.
+ReportResult WriteReceiptReport();
 
 // The organisation printed at the top of every page: Varn.ini [Usuari]
 // Empresa, cut to 40 characters.

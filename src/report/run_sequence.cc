@@ -25,9 +25,12 @@ void PrepareSession() {
 bool StartReportFiles(std::string* error) {
   if (!LoadFormSet(error)) return false;
   const std::string& root = Session().RootDir;
-  OpenRecordFile(kPropertyFile, root + "DADES\\FinquesH", PropertyBuffer(), kPropertyRecordLength);
-  OpenRecordFile(kOwnerFile, root + "DADES\\PropietH", OwnerBuffer(), kOwnerRecordLength);
-  OpenRecordFile(kReceiptFile, root + "DADES\\CobramH", ReceiptBuffer(), kReceiptRecordLength);
+  OpenRecordFile(kPropertyFile, root + "DADES\\FinquesH", PropertyBuffer(), kPropertyRecordLength,
+                 &kPropertyLayout);
+  OpenRecordFile(kOwnerFile, root + "DADES\\PropietH", OwnerBuffer(), kOwnerRecordLength,
+                 &kOwnerLayout);
+  OpenRecordFile(kReceiptFile, root + "DADES\\CobramH", ReceiptBuffer(), kReceiptRecordLength,
+                 &kReceiptLayout);
   return true;
 }
 

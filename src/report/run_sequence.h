@@ -19,7 +19,9 @@ void PrepareSession();
 
 // Loads the forms and opens the three data files. A form file that cannot
 // be used gives false with the reason in *error. A data file that cannot be
-// opened goes to the record-access layer's open failure handler.
+// opened, or that is not the file the report reads (its record length or
+// key 0 does not fit), goes to the record-access layer's open failure
+// handler.
 bool StartReportFiles(std::string* error);
 
 }  // namespace qav

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "data/suite_records.h"
 #include "frame/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -215,6 +216,68 @@ TEST_F(RecordFilesTest, DefaultFatalOpenErrorShowsWaitsAndEnds) {
   EXPECT_EQ(ReadByKey(511, 0, "", 1), kFileNotOpen);  // every file closed
 }
 
+TEST_F(RecordFilesTest, AFileThatDoesNotFitTheLayoutIsRefused) {
+  std::filesystem::create_directories(Path("DADES"));
+  // Records of 12 bytes whose key 0 is their first 2, compared byte by byte.
+  const RecordLayout layout{"items", 10, 2};
+  FileDefinition plain;
+  plain.record_length = 12;
+  plain.AddKey({{1, 2, 0}});
+  dir_.Write("ddf/Plain.xdf", DataDefinitionFile(plain));
+  EXPECT_EQ(OpenRecordFile(1, Path("DADES\\Plain"), record_, sizeof record_, &layout), 0);
+  EXPECT_TRUE(failures_.empty());
+  // Items: key 0 binary; Short: records shorter than those read.
+  FileDefinition short_records = plain;
+  short_records.record_length = 8;
+  dir_.Write("ddf/Short.xdf", DataDefinitionFile(short_records));
+  ASSERT_EQ(OpenRecordFile(2, Path("DADES\\Items"), record_, sizeof record_), 0);
+  ASSERT_EQ(OpenRecordFile(3, Path("DADES\\Short"), record_, sizeof record_), 0);
+  ASSERT_EQ(ResetRecordFiles(), 0);
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"DADES\\Items", "key 0 is not the first 2 bytes of the record, unique and compared byte by byte"},
+      {"DADES\\Short", "records of 8 bytes are shorter than the 10 the items need"},
+  };
+  for (const Case& c : cases) {
+    failures_.clear();
+    EXPECT_EQ(OpenRecordFile(4, Path(c.name), record_, sizeof record_, &layout), kWrongLayout);
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0], "NO ES POT ACCEDIR AL FITXER " + Path(c.name) + " (1005): " + c.reason);
+    EXPECT_EQ(ReadByKey(4, 0, "", 1), kFileNotOpen);
+  }
+  // The refused file was closed again: nothing keeps it open.
+  std::array<char, kPositionBlockSize> block{};
+  std::string path = Path("DADES/Items.dat") + '\0';
+  uint32_t length = 0;
+  EXPECT_EQ(RecordManagerCall(kOpOpen, block.data(), nullptr, &length, path.data(),
+                              static_cast<int16_t>(path.size() - 1), kOpenExclusive),
+            0);
+  RecordManagerCall(kOpClose, block.data(), nullptr, &length, nullptr, 0, 0);
+  // A missing file whose data definition does not fit is not created.
+  failures_.clear();
+  dir_.Write("ddf/Wrong.xdf", DataDefinitionFile(short_records));
+  EXPECT_EQ(OpenRecordFile(5, Path("DADES\\Wrong"), record_, sizeof record_, &layout),
+            kWrongLayout);
+  ASSERT_EQ(failures_.size(), 1u);
+  EXPECT_EQ(failures_[0], "NO ES POT ACCEDIR AL FITXER " + Path("DADES\\Wrong") +
+                              " (1005): the data definition " + Path("ddf\\Wrong.xdf") +
+                              ": records of 8 bytes are shorter than the 10 the items need");
+  EXPECT_FALSE(std::filesystem::exists(Path("DADES/Wrong.dat")));
+}
+
+TEST_F(RecordFilesTest, AFailedReadIsToldByTheFilesName) {
+  std::filesystem::create_directories(Path("DADES"));
+  ASSERT_EQ(OpenRecordFile(514, Path("DADES\\Items"), record_, sizeof record_), 0);
+  MutableSessionForSettings().SessionLanguage = "SPA";
+  EXPECT_EQ(RecordFileErrorText(514, 30),
+            "NO SE PUEDE ACCEDER AL FICHERO " + Path("DADES\\Items") + " (30)");
+  // A greater-or-equal read past the last key is the end of the file, the
+  // status a walk ends on.
+  EXPECT_EQ(ReadByKey(514, 0, Id(1), 1), kEndOfFile);
+}
+
 TEST_F(RecordFilesTest, LockModeStack) {
   std::filesystem::create_directories(Path("DADES"));
   ASSERT_EQ(OpenRecordFile(1, Path("DADES\\Items"), record_, sizeof record_), 0);
@@ -306,6 +369,22 @@ TEST_F(LockedRecordTest, OtherModesAnswerAtOnce) {
   EXPECT_EQ(ReadByKey(514, 0, Id(20), 0), 0);  // plain reads never wait
   EXPECT_EQ(std::string(record_, 12), Item(20, "bbbb"));
   EXPECT_TRUE(sleeps_.empty());
+  Release();
+}
+
+TEST_F(LockedRecordTest, ASnapshotIsReadWithoutLocks) {
+  StartHolder(/*exclusive=*/false);
+  ASSERT_EQ(OpenRecordFile(514, Path("DADES\\Items"), record_, sizeof record_), 0);
+  SetLockMode(514, "a");
+  ASSERT_EQ(BeginReadSnapshot(514), 0);
+  EXPECT_EQ(ReadByKey(514, 0, Id(20), 0), 0);  // held by the other process, read all the same
+  EXPECT_EQ(std::string(record_, 12), Item(20, "bbbb"));
+  EXPECT_TRUE(sleeps_.empty());
+  EXPECT_EQ(EndReadSnapshot(514), 0);
+  EXPECT_EQ(EndReadSnapshot(514), 0);
+  SetLockMode(514, "b");
+  EXPECT_EQ(ReadByKey(514, 0, Id(20), 0), 84);  // and locked again afterwards
+  EXPECT_EQ(BeginReadSnapshot(99), kFileNotOpen);
   Release();
 }
 

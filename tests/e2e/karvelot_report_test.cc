@@ -78,6 +78,16 @@ class ReportSuite {
   }
   std::string PrintFile() const { return ReadFile(work() + "qavprint.tmp"); }
 
+  // A print service in the programs folder that only notes it was started,
+  // then ends with `exit_code`.
+  void FakePrintService(int exit_code) const {
+    const std::string path =
+        dir_.Write("bin/QAVPRINT", "#!/bin/sh\ntouch '" + work() + "printed'\nexit " +
+                                      std::to_string(exit_code) + "\n");
+    chmod(path.c_str(), 0755);
+  }
+  bool Printed() const { return std::filesystem::exists(work() + "printed"); }
+
   // Runs the report and compares the print file with testdata/`expected`.
   void ExpectReport(const std::string& options, const std::string& expected) {
     SCOPED_TRACE(expected);
@@ -184,8 +194,8 @@ TEST(KarvelotReportTest, RefusedInputsAndMissingFiles) {
   std::filesystem::create_directory(suite.work() + "qavprint.tmp");
   const ProgramResult unwritable = RunProgram("karvelot --report --no-print", suite.Env());
   EXPECT_EQ(unwritable.exit_code, 1);
-  EXPECT_NE(unwritable.err.find("cannot write the print file"), std::string::npos)
-      << unwritable.err;
+  EXPECT_EQ(unwritable.err,
+            "karvelot: NO ES POT ACCEDIR AL FITXER " + suite.work() + "qavprint.tmp\n");
 }
 
 // Without --no-print the report is handed to the print service of the
@@ -202,6 +212,122 @@ TEST(KarvelotReportTest, PrintsThroughThePrintService) {
   EXPECT_NE(text.find("CORRESPONENTS A LA FINCA 005 - Casa Gran, Pl. Major 3"), std::string::npos)
       << text;
   EXPECT_NE(text.find("N\u00FAria Puig i Ferrer"), std::string::npos);
+}
+
+// A report is whole or it fails: a record file that cannot be read to its
+// end, or that is another file, ends the run with exit code 1 and the
+// record-access layer's message; the print service is not started and no
+// print file is left.
+TEST(KarvelotReportTest, DamagedAndForeignRecordFilesFailTheReport) {
+  ReportSuite suite;
+  ASSERT_EQ(RunProgram("qavdata generate --seed 3 --properties 4 --owners 5 --receipts 150 " +
+                       suite.dir_.path() + "csv")
+                .exit_code,
+            0);
+  suite.Import(suite.dir_.path() + "csv");
+  suite.FakePrintService(0);
+  const std::string all = "--from 01/01/2000 --to 31/12/2099 --code-from 1 --code-to 9999";
+  ProgramResult run = suite.Report(all);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(suite.Printed());
+  std::filesystem::remove(suite.work() + "printed");
+  const std::string receipts = suite.root() + "DADES/CobramH.dat";
+  std::filesystem::copy_file(receipts, receipts + ".sound");
+
+  // Pages in the middle of the receipts overwritten.
+  {
+    std::fstream file(receipts, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(receipts) / 2));
+    file << std::string(4 * 4096, '\xFF');
+  }
+  run = suite.Report(all);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "karvelot: NO ES POT ACCEDIR AL FITXER " + suite.root() +
+                         "DADES\\CobramH (30)\n");
+  EXPECT_FALSE(suite.Printed());
+  EXPECT_FALSE(std::filesystem::exists(suite.work() + "qavprint.tmp"));
+
+  // The co-owners' file in the place of the receipts'.
+  std::filesystem::copy_file(suite.root() + "DADES/PropietH.dat", receipts,
+                             std::filesystem::copy_options::overwrite_existing);
+  run = suite.Report(all);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "karvelot: NO ES POT ACCEDIR AL FITXER " + suite.root() +
+                         "DADES\\CobramH (1005): key 0 is not the first 9 bytes of the "
+                         "record, unique and compared byte by byte\n");
+  EXPECT_FALSE(suite.Printed());
+
+  // Missing, with a data definition of another file: nothing is created.
+  std::filesystem::remove(receipts);
+  std::filesystem::copy_file(suite.root() + "ddf/PropietH.xdf", suite.root() + "ddf/CobramH.xdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  run = suite.Report(all);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("CobramH (1005): the data definition " + suite.root() +
+                         "ddf\\CobramH.xdf: key 0 is not the first 9 bytes"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(receipts));
+  EXPECT_FALSE(suite.Printed());
+
+  std::filesystem::rename(receipts + ".sound", receipts);
+  run = suite.Report(all);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(suite.Printed());
+}
+
+TEST(KarvelotReportTest, APrintServiceThatFailsFailsTheRun) {
+  ReportSuite suite;
+  suite.Import(kSmall);
+  const std::string service = suite.dir_.path() + "bin/QAVPRINT";
+  // Missing, then not executable: it cannot be started.
+  ProgramResult run = suite.Report("");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "karvelot: the print service " + service + " cannot be started\n");
+  suite.FakePrintService(0);
+  chmod(service.c_str(), 0644);
+  run = suite.Report("");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "karvelot: the print service " + service + " cannot be started\n");
+  suite.FakePrintService(3);
+  run = suite.Report("");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "karvelot: the print service " + service + " ended with exit code 3\n");
+  EXPECT_TRUE(suite.Printed());
+  suite.FakePrintService(0);
+  EXPECT_EQ(suite.Report("").exit_code, 0);
+}
+
+TEST(KarvelotReportTest, TheWorkingDateMustBeARealDate) {
+  ReportSuite suite;
+  suite.Import(kSmall);
+  suite.dir_.Write("work/VarnTerm.ini", "[Sistema]\r\nData=20241301\r\n");
+  ProgramResult run = suite.Report("--no-print");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "karvelot: the working date \"20241301\" of " + suite.work() +
+                         "VarnTerm.ini [Sistema] Data is not a valid date (YYYYMMDD)\n");
+  EXPECT_FALSE(std::filesystem::exists(suite.work() + "qavprint.tmp"));
+  suite.dir_.Write("work/VarnTerm.ini", "[Sistema]\r\n");
+  run = suite.Report("--to 31/12/2024 --no-print");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err.rfind("karvelot: --from: no date given and no working date", 0), 0u)
+      << run.err;
+}
+
+// Folders as users write them: without their final separator.
+TEST(KarvelotReportTest, FoldersWithoutTheirSeparator) {
+  ReportSuite suite;
+  suite.Import(kSmall);
+  suite.FakePrintService(0);
+  const std::string range = "--from 1/1/24 --to 30/06/2024 --code-from 5 --code-to 6";
+  const std::string root = suite.root();
+  const std::string bin = suite.dir_.path() + "bin";
+  const ProgramResult run =
+      RunProgram("karvelot --report " + range, "QAVROOT=" + root.substr(0, root.size() - 1) +
+                                                   " QAVTMP=" + suite.work() + " QAVEXE=" + bin);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(suite.PrintFile(), ReadFile(kTestData / "small_cat.tmp"));
+  EXPECT_TRUE(suite.Printed());
 }
 
 }  // namespace

@@ -59,6 +59,15 @@ TEST(ReadSettingTest, Lookups) {
   }
 }
 
+TEST(ReadSettingTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  TempDir dir;
+  dir.Write("bom.ini", "\xEF\xBB\xBF[Sistema]\r\nData=20240403\r\n");
+  EXPECT_EQ(ReadSetting(dir.path() + "bom.ini", "Sistema", "Data"), "20240403");
+  // Only there: the same bytes on a later line are a line's own.
+  dir.Write("later.ini", "[Sistema]\r\n\xEF\xBB\xBF" "Data=1\r\nData=2\r\n");
+  EXPECT_EQ(ReadSetting(dir.path() + "later.ini", "Sistema", "Data"), "2");
+}
+
 TEST(ReadSettingTest, UnreadableFilesAreEmpty) {
   TempDir dir;
   EXPECT_EQ(ReadSetting(dir.path() + "missing.ini", "A", "B"), "");
@@ -203,6 +212,45 @@ TEST_F(SessionSettingsTest, SchemeAndLanguageFallBacks) {
     EXPECT_EQ(s.ColourTable[i][1], 0);
   }
   EXPECT_EQ(s.SessionLanguage, "glg");  // stored as read, so it means Catalan
+}
+
+TEST_F(SessionSettingsTest, FoldersWithoutTheirSeparatorGetIt) {
+  // Written as users write them: the folders without their final "/".
+  const std::string root = root_.substr(0, root_.size() - 1);
+  ScopedEnv root_env("QAVROOT", root.c_str());
+  ScopedEnv exe("QAVEXE", "/opt/qav/bin");
+  ScopedEnv tmp("QAVTMP", work_.substr(0, work_.size() - 1).c_str());
+  dir_.Write("root/Varn.ini", "[Usuari]\r\nIdioma=OCI\r\n");
+  ReadSessionSettings();
+  const SessionValues& s = Session();
+  EXPECT_EQ(s.RootDir, root + "\\");
+  EXPECT_EQ(s.ExeDir, "/opt/qav/bin\\");
+  EXPECT_EQ(s.WorkDir, work_.substr(0, work_.size() - 1) + "\\");
+  EXPECT_EQ(s.SessionLanguage, "OCI");  // Varn.ini found inside the root, not beside it
+}
+
+TEST_F(SessionSettingsTest, TheWorkingDateIsChecked) {
+  ScopedEnv tmp("QAVTMP", work_.c_str());
+  struct Case {
+    const char* data;  // null: no Data key
+    WorkDateState state;
+  } cases[] = {
+      {"20240403", WorkDateState::kValid},   {"20240229", WorkDateState::kValid},
+      {nullptr, WorkDateState::kMissing},    {"", WorkDateState::kMissing},
+      {"20241301", WorkDateState::kInvalid}, {"20230229", WorkDateState::kInvalid},
+      {"20240400", WorkDateState::kInvalid}, {"20240431", WorkDateState::kInvalid},
+      {"2024040", WorkDateState::kInvalid},  {"202404031", WorkDateState::kInvalid},
+      {"3/4/2024", WorkDateState::kInvalid}, {"2024-4-3", WorkDateState::kInvalid},
+      {" 20240403", WorkDateState::kInvalid},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("work/VarnTerm.ini",
+               std::string("[Sistema]\r\n") + (c.data ? std::string("Data=") + c.data : "") +
+                   "\r\n");
+    ResetSession();
+    ReadSessionSettings();
+    EXPECT_EQ(CheckWorkDate(), c.state) << (c.data ? c.data : "(none)");
+  }
 }
 
 TEST_F(SessionSettingsTest, RunEnvironmentOrder) {

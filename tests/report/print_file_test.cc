@@ -1,6 +1,9 @@
 #include "report/print_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "frame/session.h"
 #include "support/temp_dir.h"
@@ -89,6 +92,33 @@ TEST_F(PrintFileTest, NumericItems) {
   EXPECT_EQ(NumericItem(0), " 0 ");
   EXPECT_EQ(NumericItem(-3), "-3 ");
   EXPECT_EQ(NumericItem(-32768), "-32768 ");
+}
+
+TEST_F(PrintFileTest, AFileIsPutInPlaceWholeOrNotAtAll) {
+  OpenPrintFile("");
+  PrintControl("first");
+  EXPECT_TRUE(ClosePrintFile());
+  OpenPrintFile("");
+  PrintControl("second");
+  EXPECT_EQ(Written(), "DEVICE\r\n*first\r\n");  // not while it is written
+  DiscardPrintFile();
+  EXPECT_EQ(Written(), "DEVICE\r\n*first\r\n");
+  EXPECT_FALSE(ClosePrintFile());  // nothing left to put in place
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(PrintFileTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
+  const std::string secret = dir_.Write("secret", "keep");
+  ASSERT_EQ(symlink(secret.c_str(), (dir_.path() + "qavprint.tmp").c_str()), 0);
+  OpenPrintFile("");
+  EXPECT_TRUE(ClosePrintFile());
+  EXPECT_EQ(dir_.Read("secret"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.path() + "qavprint.tmp"));
+  EXPECT_EQ(Written(), "DEVICE\r\n");
 }
 
 TEST_F(PrintFileTest, UnwritableFileIsReported) {

@@ -1,12 +1,18 @@
 #include "report/receipt_report.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "data/record_files.h"
+#include "forms/selection.h"
 #include "forms/translate.h"
+#include "frame/settings.h"
+#include "recman/child_process.h"
+#include "recman/record_file.h"
 #include "report/batch_report.h"
 #include "report/print_file.h"
 #include "report/report_fixture.h"
-#include "report/selection.h"
+#include "report/run_sequence.h"
 #include "screen/colours.h"
 #include "util/number_mask.h"
 
@@ -30,7 +36,30 @@ class ReceiptReportTest : public ::testing::Test {
     env_exe_ = std::make_unique<testing::ScopedEnv>("QAVEXE", (suite_.Root() + "bin/").c_str());
     suite_.dir.Write("work/VarnTerm.ini", "[Sistema]\r\nData=20241231\r\nIdioma=CAT\r\n");
   }
-  void TearDown() override { ResetRecordFiles(); }
+  void TearDown() override {
+    ResetRecordFiles();
+    SetAfterReadForTest(nullptr);
+    SetOpenFailureHandler(nullptr);
+  }
+
+  // Starts as the program does and writes the report for the selection.
+  ReportResult Write(const SelectionBounds& bounds) {
+    PrepareSession();
+    std::string error;
+    EXPECT_TRUE(StartReportFiles(&error)) << error;
+    SetSelection(bounds);
+    const ReportResult result = WriteReceiptReport();
+    ResetRecordFiles();
+    return result;
+  }
+
+  // Changes a record file behind the record manager's back, as damage would.
+  void Damage(const char* base, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((suite_.Root() + "DADES/" + base + ".dat").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
 
   // Runs the batch report without the print service; the print file's lines.
   std::vector<std::string> Run(BatchOptions options, int expected_exit = 0) {
@@ -294,6 +323,166 @@ TEST_F(ReceiptReportTest, RefusedInputsWriteNothing) {
   EXPECT_EQ(Selection().SelDateTo, PackDigits("20241231"));
   EXPECT_EQ(Selection().SelCodeFrom, PackDigits("0001"));
   EXPECT_EQ(Selection().SelCodeTo, PackDigits("0999"));
+}
+
+// The print file and the files beside it in the work folder.
+std::vector<std::string> WorkFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ReceiptReportTest, AReadThatFailsEndsTheReportWithTheFilesMessage) {
+  for (int code = 1; code <= 3; ++code) {
+    suite_.AddProperty(code, "Finca");
+    for (int owner = 1; owner <= 3; ++owner) {
+      suite_.AddOwner(code, owner, "Owner", "1r");
+      for (int month = 1; month <= 3; ++month) {
+        suite_.AddReceipt({code, owner, ("20240" + std::to_string(month) + "01").c_str(), month,
+                           "", 100, 'C'});
+      }
+    }
+  }
+  // A whole report first: a failed one leaves it as it was.
+  const std::vector<std::string> whole = Run(Range("01/01/2024", "31/12/2024", "1", "3"));
+  ASSERT_EQ(Matching(whole, "TOTAL").size(), 3u);
+  const SelectionBounds all{PackDigits("20240101"), PackDigits("20241231"), PackDigits("0001"),
+                            PackDigits("0003")};
+  // Each file with a record cut short in the middle of the walk over it.
+  struct Case {
+    const char* base;
+    int position;
+  } cases[] = {{"CobramH", 14}, {"PropietH", 5}, {"FinquesH", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    const std::string path = suite_.Root() + "DADES/" + c.base + ".dat";
+    std::filesystem::copy_file(path, path + ".sound");
+    Damage(c.base, "UPDATE records SET data = substr(data, 1, 3) WHERE position = " +
+                       std::to_string(c.position));
+    ResetPrintFile();
+    const ReportResult result = Write(all);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.message,
+              "NO ES POT ACCEDIR AL FITXER " + suite_.Root() + "DADES\\" + c.base + " (30)");
+    EXPECT_EQ(WorkFiles(suite_.Root() + "work"),
+              (std::vector<std::string>{"VarnTerm.ini", "qavprint.tmp"}));
+    EXPECT_EQ(Run(Range("01/01/2024", "31/12/2024", "1", "3"), 1), whole);
+    // Mended for the next case.
+    std::filesystem::rename(path + ".sound", path);
+  }
+  const ReportResult result = Write(all);
+  EXPECT_TRUE(result.complete) << result.message;
+  EXPECT_EQ(result.message, "");
+}
+
+TEST_F(ReceiptReportTest, ARecordFileOfAnotherLayoutIsRefusedAtOpen) {
+  suite_.AddProperty(1, "A");
+  suite_.AddOwner(1, 1, "O", "1r");
+  std::filesystem::copy_file(suite_.Root() + "DADES/PropietH.dat",
+                             suite_.Root() + "DADES/CobramH.dat",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::string> failures;
+  SetOpenFailureHandler([&](const std::string& message, int16_t status) {
+    failures.push_back(message + " / " + std::to_string(status));
+  });
+  PrepareSession();
+  std::string error;
+  EXPECT_TRUE(StartReportFiles(&error));
+  EXPECT_EQ(failures, std::vector<std::string>{
+                          "NO ES POT ACCEDIR AL FITXER " + suite_.Root() +
+                          "DADES\\CobramH (1005): key 0 is not the first 9 bytes of the record, "
+                          "unique and compared byte by byte / 1005"});
+}
+
+TEST_F(ReceiptReportTest, TheWorkingDateMustBeARealDateWhereADateIsLeftOut) {
+  suite_.AddProperty(1, "A");
+  suite_.AddOwner(1, 1, "O", "1r");
+  suite_.AddReceipt({1, 1, "20241231", 1, "", 100, 'C'});
+  struct Case {
+    const char* terminal;  // VarnTerm.ini
+    BatchOptions options;
+    int exit;
+  } cases[] = {
+      {"[Sistema]\r\nData=20241301\r\n", Range("01/01/2024", "31/12/2024", "1", "9"), 1},
+      {"[Sistema]\r\nData=2024123\r\n", BatchOptions(), 1},
+      {"[Sistema]\r\n", BatchOptions(), 2},
+      {"[Sistema]\r\n", Range("", "31/12/2024", "1", "9"), 2},
+      {"[Sistema]\r\n", Range("01/01/2024", "31/12/2024", "1", "9"), 0},
+      {"\xEF\xBB\xBF[Sistema]\r\nData=20241231\r\n", BatchOptions(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    suite_.dir.Write("work/VarnTerm.ini", c.terminal);
+    std::filesystem::remove(suite_.Root() + "work/qavprint.tmp");
+    ResetSession();
+    ResetPrintFile();
+    BatchOptions options = c.options;
+    options.print = false;
+    EXPECT_EQ(RunBatchReport(options), c.exit);
+    const bool written = std::filesystem::exists(suite_.Root() + "work/qavprint.tmp");
+    EXPECT_EQ(written, c.exit == 0);
+    if (written) {
+      EXPECT_EQ(Matching(Run(options), "TOTAL").size(), 1u);  // the receipt of the working date
+    }
+  }
+}
+
+// An import commits a file while a report reads it: the report lists the
+// file as it stood when the report began, never a mix of before and after.
+TEST_F(ReceiptReportTest, AReportBesideAnImportReadsEachFileAsItWasWhenItBegan) {
+  suite_.AddProperty(1, "A");
+  suite_.AddOwner(1, 1, "O", "1r");
+  for (int month = 1; month <= 6; ++month) {
+    suite_.AddReceipt({1, 1, ("20240" + std::to_string(month) + "01").c_str(), month, "", 100,
+                       'C'});
+  }
+  const std::string path = suite_.Root() + "DADES/CobramH.dat";
+  // The importer: receipts on the 15th of the same months, all in one commit.
+  testing::ChildProcess importer([path](const testing::Channel& parent) {
+    if (parent.Receive() != 'g') return 1;
+    RecordFile file;
+    if (file.Open(path) != 0) return 2;
+    std::vector<std::string> records;
+    for (int month = 1; month <= 6; ++month) {
+      ReceiptRecord r;
+      r.owner_key = ReportSuite::OwnerKey(1, 1);
+      r.issued = PackDigits("20240" + std::to_string(month) + "15");
+      r.sequence = PackDigits(ZeroPad(50 + month, 2));
+      r.collected = std::string(kZeroDate);
+      r.amount_cents = 1;
+      r.state = 'P';
+      records.push_back(EncodeReceipt(r));
+    }
+    if (file.InsertAll(records) != 0) return 3;
+    parent.Send('c');
+    return 0;
+  });
+  ASSERT_TRUE(importer.started());
+  const BatchOptions range = Range("01/01/2024", "31/12/2024", "1", "1");
+  const std::vector<std::string> before = Run(range);
+  ASSERT_EQ(Matching(before, "001001H").size(), 6u);
+
+  // The import commits between the report's second and third reads of the
+  // receipts.
+  int receipt_reads = 0;
+  SetAfterReadForTest([&](int16_t file) {
+    if (file == kReceiptFile && ++receipt_reads == 2) {
+      importer.Send('g');
+      ASSERT_EQ(importer.Receive(), 'c');
+    }
+  });
+  ResetPrintFile();
+  const std::vector<std::string> during = Run(range);
+  SetAfterReadForTest(nullptr);
+  EXPECT_GT(receipt_reads, 2);
+  EXPECT_EQ(importer.Wait(), 0);
+  EXPECT_EQ(during, before);
+  // The next report lists what the import added.
+  ResetPrintFile();
+  EXPECT_EQ(Matching(Run(range), "001001H").size(), 12u);
 }
 
 }  // namespace
