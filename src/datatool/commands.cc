@@ -10,6 +10,7 @@
 #include "datatool/file_check.h"
 #include "datatool/suite_root.h"
 #include "platform/cp850.h"
+#include "platform/files.h"
 #include "recman/status.h"
 
 namespace qav {
@@ -21,19 +22,26 @@ int Fail(const ToolStatus& status) {
 }
 
 // The keys of the records the table's rows belong to, from the parent file
-// when it exists.
-std::unordered_set<std::string> ParentKeys(const std::string& root, Table table) {
-  std::unordered_set<std::string> keys;
+// when it exists (none when it does not). A parent file that cannot be read
+// to its end is an error: its keys would be short.
+ToolStatus ParentKeys(const std::string& root, Table table,
+                      std::unordered_set<std::string>* keys) {
   const Table parent = table == Table::kOwners ? Table::kProperties : Table::kOwners;
   DataFile file;
-  if (!OpenSuiteFile(root, parent, /*create=*/false, &file).ok()) return keys;
+  if (!FileExists(RecordFilePath(root, parent))) return ToolStatus();
+  if (ToolStatus status = OpenSuiteFile(root, parent, /*create=*/false, &file); !status.ok()) {
+    return status;
+  }
   const size_t length = InfoOf(parent).key_length;
   std::string record;
-  for (int16_t status = file.ReadFirst(0, &record); status == kRmOk;
-       status = file.ReadNext(0, &record)) {
-    keys.insert(record.substr(0, length));
+  int16_t status = file.ReadFirst(0, &record);
+  for (; status == kRmOk; status = file.ReadNext(0, &record)) {
+    keys->insert(record.substr(0, length));
   }
-  return keys;
+  if (status != kRmEndOfFile) {
+    return ToolStatus::Error("cannot read " + file.host_path() + ": " + StatusText(status));
+  }
+  return ToolStatus();
 }
 
 // A file named on the command line: a table under the root, or a path.
@@ -83,7 +91,7 @@ int RunImport(const std::string& root_option, Table table, const std::string& cs
   std::unordered_set<std::string> parents;
   ImportOptions options;
   if (table != Table::kProperties) {
-    parents = ParentKeys(root, table);
+    if (ToolStatus status = ParentKeys(root, table, &parents); !status.ok()) return Fail(status);
     options.parents = &parents;
   }
   DataFile file;
@@ -114,7 +122,8 @@ int RunExport(const std::string& root_option, Table table) {
   std::string root;
   if (ToolStatus status = ResolveRoot(root_option, &root); !status.ok()) return Fail(status);
   DataFile file;
-  if (ToolStatus status = OpenSuiteFile(root, table, /*create=*/true, &file); !status.ok()) {
+  // Export only reads: a root mistyped or a file missing is told, never made.
+  if (ToolStatus status = OpenSuiteFile(root, table, /*create=*/false, &file); !status.ok()) {
     return Fail(status);
   }
   const ToolStatus status = ExportCsv(table, &file, stdout, [](const std::string& problem) {

@@ -53,7 +53,7 @@ ToolStatus DataFile::Open(const std::string& suite_path) {
 }
 
 ToolStatus DataFile::OpenOrCreate(const std::string& suite_path, const std::string& definition_path,
-                                  const FileDefinition& builtin) {
+                                  const FileDefinition& builtin, const RecordLayout& layout) {
   Close();
   host_path_ = HostPath(suite_path);
   int16_t status = CallOpen(block_.data(), suite_path);
@@ -74,6 +74,14 @@ ToolStatus DataFile::OpenOrCreate(const std::string& suite_path, const std::stri
         return ToolStatus::Error("the data definition " + source + " is cut short or empty");
       }
       creation = bytes.substr(2, n);
+      FileDefinition definition;
+      if (ParseFileDefinition(creation, &definition) == kRmOk) {
+        if (const std::string problem = LayoutProblem(layout, definition); !problem.empty()) {
+          return ToolStatus::Error("the data definition " + source + " does not fit the " +
+                                   layout.records + ": " + problem + "; " + host_path_ +
+                                   " was not created");
+        }
+      }
     }
     status = CallCreate(suite_path, creation);
     // Another program may have created it meanwhile; that is as good.

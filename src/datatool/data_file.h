@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/suite_records.h"
 #include "datatool/tool_status.h"
 #include "recman/file_definition.h"
 #include "recman/record_manager.h"
@@ -24,12 +25,13 @@ class DataFile {
   DataFile& operator=(const DataFile&) = delete;
   ~DataFile() { Close(); }
 
-  // Opens the record file at a suite path. With `create`, a missing file is
-  // first created from the data definition file `definition_path` (a suite
-  // path) when that exists, else from `builtin`.
+  // Opens the record file at a suite path. OpenOrCreate first creates a
+  // missing file from the data definition file `definition_path` (a suite
+  // path) when that exists, else from `builtin`; a data definition that
+  // does not fit `layout` is refused and creates nothing.
   ToolStatus Open(const std::string& suite_path);
   ToolStatus OpenOrCreate(const std::string& suite_path, const std::string& definition_path,
-                          const FileDefinition& builtin);
+                          const FileDefinition& builtin, const RecordLayout& layout);
   void Close();
 
   bool is_open() const { return open_; }

@@ -12,10 +12,13 @@ namespace qav {
 namespace {
 
 constexpr TableInfo kTables[] = {
-    {Table::kProperties, "properties", "FinquesH", "code,name", 2, 36, 2},
-    {Table::kOwners, "owners", "PropietH", "property,owner,name,apartment", 4, 48, 4},
+    {Table::kProperties, "properties", "FinquesH", "code,name", 2,
+     kPropertyLayout.used_length, kPropertyLayout.key_length, &kPropertyLayout},
+    {Table::kOwners, "owners", "PropietH", "property,owner,name,apartment", 4,
+     kOwnerLayout.used_length, kOwnerLayout.key_length, &kOwnerLayout},
     {Table::kReceipts, "receipts", "CobramH",
-     "property,owner,issued,sequence,collected,amount_cents,state", 7, 22, 9},
+     "property,owner,issued,sequence,collected,amount_cents,state", 7,
+     kReceiptLayout.used_length, kReceiptLayout.key_length, &kReceiptLayout},
 };
 
 constexpr int kNameWidth = 30;
@@ -292,25 +295,7 @@ std::string RecordProblem(Table table, std::string_view record, std::vector<std:
 }
 
 std::string LayoutProblem(Table table, const FileDefinition& definition) {
-  const TableInfo& info = InfoOf(table);
-  if (definition.record_length < info.used_length) {
-    return "records of " + std::to_string(definition.record_length) +
-           " bytes are shorter than the " + std::to_string(info.used_length) + " the " + info.name +
-           " need";
-  }
-  bool fits = !definition.keys.empty() && !definition.keys[0].duplicates;
-  size_t next = 1;
-  if (fits) {
-    for (const KeySegment& s : definition.keys[0].segments) {
-      if (s.position != next || (s.flags & (kSegmentBinary | kSegmentAlternate)) != 0) fits = false;
-      next += s.length;
-    }
-  }
-  if (!fits || next != info.key_length + 1) {
-    return "key 0 is not the first " + std::to_string(info.key_length) +
-           " bytes of the record, unique and compared byte by byte";
-  }
-  return "";
+  return LayoutProblem(*InfoOf(table).layout, definition);
 }
 
 std::string DescribeKey(Table table, std::string_view record) {

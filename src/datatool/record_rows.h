@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/suite_records.h"
 #include "recman/file_definition.h"
 
 namespace qav {
@@ -36,6 +37,7 @@ struct TableInfo {
   size_t columns;
   size_t used_length;  // the record bytes the columns fill, from 0
   size_t key_length;   // key 0: the leading bytes of the record
+  const RecordLayout* layout;  // the same, as the record-access layer checks it
 };
 
 const TableInfo& InfoOf(Table table);
@@ -63,7 +65,8 @@ std::string RecordProblem(Table table, std::string_view record,
 
 // Empty when a file of this definition holds the table's records: long
 // enough for the columns, with key 0 the record's leading key bytes,
-// compared byte by byte and unique. Else what does not fit.
+// compared byte by byte and unique (the layout's check). Else what does not
+// fit.
 std::string LayoutProblem(Table table, const FileDefinition& definition);
 
 // The key 0 of a record as the operator reads it: "property 12, owner 3".

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/suite_records.h"
+#include "frame/settings.h"
 #include "platform/cp850.h"
 #include "platform/suite_path.h"
 #include "platform/system.h"
@@ -14,7 +15,9 @@ namespace qav {
 
 ToolStatus ResolveRoot(const std::string& root_option, std::string* root) {
   if (root_option.empty()) {
-    *root = GetEnvironment("QAVROOT");
+    // As karvelot reads it: the folder gets its final separator when it
+    // lacks one.
+    *root = NormaliseFolder(GetEnvironment("QAVROOT"));
     if (root->empty()) {
       return ToolStatus::Error("no suite root: give --root DIR or set QAVROOT");
     }
@@ -54,7 +57,8 @@ ToolStatus OpenSuiteFile(const std::string& root, Table table, bool create, Data
   }
   FileDefinition builtin;
   SuiteFileDefinition(InfoOf(table).file_base, &builtin);
-  return file->OpenOrCreate(path, root + "ddf\\" + InfoOf(table).file_base + ".xdf", builtin);
+  return file->OpenOrCreate(path, root + "ddf\\" + InfoOf(table).file_base + ".xdf", builtin,
+                            *InfoOf(table).layout);
 }
 
 }  // namespace qav

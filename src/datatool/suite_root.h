@@ -1,9 +1,10 @@
 // Where the data tool finds the suite's record files: as karvelot does,
-// under the root folder, which is QAVROOT as given (paths are formed by
-// appending to it) or the host folder of the --root option. A record file is
-// root + "DADES\<base>.dat"; a missing one is created from
-// root + "ddf\<base>.xdf" when that exists, else from the built-in
-// definition, after creating the DADES folder when it is missing.
+// under the root folder, which is QAVROOT (with its final separator added
+// when it lacks one; paths are formed by appending to it) or the host folder
+// of the --root option. A record file is root + "DADES\<base>.dat"; a
+// missing one is created from root + "ddf\<base>.xdf" when that exists and
+// fits the table's layout, else from the built-in definition, after
+// creating the DADES folder when it is missing.
 #ifndef QAV_DATATOOL_SUITE_ROOT_H_
 #define QAV_DATATOOL_SUITE_ROOT_H_
 
@@ -23,7 +24,7 @@ ToolStatus ResolveRoot(const std::string& root_option, std::string* root);
 std::string RecordFilePath(const std::string& root, Table table);
 
 // Opens the table's record file; with `create`, makes the DADES folder and
-// the file when they are missing.
+// the file when they are missing. Without it, nothing is created.
 ToolStatus OpenSuiteFile(const std::string& root, Table table, bool create, DataFile* file);
 
 }  // namespace qav

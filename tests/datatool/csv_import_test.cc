@@ -13,6 +13,7 @@
 #include "datatool/sample_data.h"
 #include "datatool_test_util.h"
 #include "platform/suite_path.h"
+#include "recman/record_file.h"
 #include "recman/status.h"
 
 namespace qav {
@@ -160,12 +161,20 @@ TEST(CsvImportTest, RowsWithoutAParentAreCountedAndStored) {
 
 TEST(CsvImportTest, AFileWhoseLayoutDoesNotFitIsLeftAlone) {
   TestSuite suite;
-  // A data definition whose key 0 is not the receipt key.
+  // A data definition whose key 0 is not the receipt key creates no file.
   FileDefinition other;
   other.record_length = 32;
   other.AddKey({{1, 4, 0}}, true);
   suite.dir().Write("root/ddf/CobramH.xdf", DataDefinitionFile(other));
-  const ToolStatus status = suite.Import(Table::kReceipts, suite.Csv("r.csv", kReceipts));
+  ToolStatus status = suite.Import(Table::kReceipts, suite.Csv("r.csv", kReceipts));
+  EXPECT_NE(status.message().find("does not fit the receipts: key 0 is not the first 9 bytes"),
+            std::string::npos)
+      << status.message();
+  const std::string path = suite.root() + "DADES/CobramH.dat";
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // A file of that layout already there takes no rows.
+  ASSERT_EQ(RecordFile::Create(path, other), 0);
+  status = suite.Import(Table::kReceipts, suite.Csv("r.csv", kReceipts));
   EXPECT_NE(status.message().find("key 0 is not the first 9 bytes"), std::string::npos)
       << status.message();
   EXPECT_EQ(suite.Count(Table::kReceipts), 0u);

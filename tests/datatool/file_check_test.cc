@@ -6,6 +6,7 @@
 #include "data/suite_records.h"
 #include "datatool_test_util.h"
 #include "platform/suite_path.h"
+#include "recman/record_file.h"
 
 namespace qav {
 namespace {
@@ -78,6 +79,15 @@ TEST(FileCheckTest, SoundAndDamagedFiles) {
        "UPDATE records SET k1 = X'00' WHERE position = 1",
        "",
        {"key 1: record 2 in key order (position 3, property 3) is out of order"}},
+      // Bytes read beyond a shortened record would be another allocation's.
+      {"record shortened",
+       "UPDATE records SET data = substr(data, 1, 5) WHERE position = 2",
+       "",
+       {"key 0: reading stopped after 1 records: not a record file or damaged (status 30)",
+        "key 0: reads 1 records, the file counts 3",
+        "key 1: reading stopped after 1 records: not a record file or damaged (status 30)",
+        "key 1: reads 1 records, the file counts 3",
+        "key 1: does not read the same records as key 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,9 +132,10 @@ TEST(FileCheckTest, AFileOfAnotherLayout) {
   FileDefinition other;
   other.record_length = 16;
   other.AddKey({{1, 2, 0}});
-  suite.dir().Write("root/ddf/FinquesH.xdf", DataDefinitionFile(other));
+  std::filesystem::create_directories(suite.root() + "DADES");
+  ASSERT_EQ(RecordFile::Create(suite.root() + "DADES/FinquesH.dat", other), 0);
   DataFile file;
-  ASSERT_TRUE(OpenSuiteFile(suite.root(), Table::kProperties, true, &file).ok());
+  ASSERT_TRUE(OpenSuiteFile(suite.root(), Table::kProperties, false, &file).ok());
   const Table table = Table::kProperties;
   EXPECT_EQ(CheckFile(&file, &table).problems,
             std::vector<std::string>{"definition does not fit the properties: records of 16 bytes "

@@ -24,7 +24,8 @@ TEST(SuiteRootTest, TheRootFromTheOptionOrQavroot) {
       {"/srv/suite/", nullptr, "/srv/suite/"},
       {"/srv/Caf\xC3\xA8", nullptr, "/srv/Caf\x8A/"},  // code page 850 on the suite's side
       {"", "C:\\ROOT\\", "C:\\ROOT\\"},                // QAVROOT as given
-      {"", "/srv/suite", "/srv/suite"},
+      {"", "/srv/suite/", "/srv/suite/"},
+      {"", "/srv/suite", "/srv/suite\\"},  // the separator added, as karvelot adds it
       {"", nullptr, ""},
       {"", "", ""},
       {"/srv/a\\b", nullptr, ""},

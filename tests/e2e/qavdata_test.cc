@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -124,10 +126,44 @@ TEST(QavdataTest, WritesTheDataDefinitions) {
   }
   // A suite with these definitions creates its files from them.
   const std::string root = dir.path();
+  const std::string header = dir.Write("p.csv", "code,name\n");
+  ASSERT_EQ(RunProgram("qavdata --root " + root + " import properties " + header).exit_code, 0);
   auto exported = RunProgram("qavdata --root " + root + " export properties");
   EXPECT_EQ(exported.out, "code,name\n");
   auto stat = RunProgram("qavdata --root " + root + " stat FinquesH");
   EXPECT_NE(stat.out.find("alternate collation MAJUSC"), std::string::npos) << stat.out;
+}
+
+// QAVROOT as users write it, without its final separator: the files are
+// found inside the root, as karvelot finds them.
+TEST(QavdataTest, ARootWithoutItsSeparator) {
+  TempDir dir;
+  dir.Write("suite/Varn.ini", "");
+  const std::string env = "QAVROOT=" + dir.path() + "suite";
+  const std::string csv = dir.Write("p.csv", "code,name\n7,Cal Ferrer\n");
+  auto import = RunProgram("qavdata import properties " + csv, env);
+  EXPECT_EQ(import.exit_code, 0) << import.err;
+  EXPECT_EQ(import.out, csv + ": 1 properties added to " + dir.path() + "suite/DADES/FinquesH.dat\n");
+  EXPECT_EQ(RunProgram("qavdata export properties", env).out, "code,name\n7,Cal Ferrer\n");
+  EXPECT_EQ(RunProgram("qavdata check properties", env).exit_code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "suiteDADES"));
+}
+
+// Reading commands make nothing: a mistyped root or a missing file is told.
+TEST(QavdataTest, ExportAndStatCreateNothing) {
+  TempDir dir;
+  dir.Write("suite/Varn.ini", "");
+  const std::string root = dir.path() + "suite/";
+  for (const char* command : {"export receipts", "stat receipts", "check receipts"}) {
+    auto run = RunProgram("qavdata --root " + root + " " + command);
+    EXPECT_EQ(run.exit_code, 1) << command;
+    EXPECT_EQ(run.err, "qavdata: no record file " + root + "DADES/CobramH.dat\n") << command;
+    EXPECT_EQ(run.out, "") << command;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "DADES"));
+  std::filesystem::create_directory(root + "DADES");
+  EXPECT_EQ(RunProgram("qavdata --root " + root + " export owners").exit_code, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(root + "DADES"));
 }
 
 }  // namespace
