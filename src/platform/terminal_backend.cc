@@ -111,6 +111,8 @@ class TerminalBackend final : public ConsoleBackend {
   void DrawRow(const ScreenGrid& grid, int row);
   void DrawTooSmallMessage();
   void ShowCursor();
+  // Gives the terminal its own cursor style back, before it is handed over.
+  void ResetCursorStyle();
   void RedrawAll(bool cursor_unknown);
   void UpdateSize();
   // When the grid follows the screen: takes the screen's size for the grid
@@ -137,6 +139,11 @@ class TerminalBackend final : public ConsoleBackend {
   int cursor_column_ = 1;
   CursorShape shape_ = CursorShape::kFull;
   int curses_cursor_ = -1;  // the curs_set value in effect
+  // The bar (insert) and block (overwrite) cursor and the terminal's own
+  // style, where the terminal takes styles; the style sent last (kHidden:
+  // none sent, or the terminal's own since).
+  std::string cursor_bar_, cursor_block_, cursor_reset_;
+  CursorShape cursor_style_ = CursorShape::kHidden;
   bool message_shown_ = false;
 
   std::string input_;                // bytes not yet decoded
@@ -174,6 +181,15 @@ TerminalBackend::TerminalBackend(FILE* tty, SCREEN* screen, bool utf8)
   mode_ = ChooseColourMode(has_colors(), COLORS, no_color);
   if (mode_ != ColourMode::kMonochrome) pairs_ = ColourPairs(MakeCursesPair, COLOR_PAIRS);
 
+  const char* term_name = getenv("TERM");
+  const CursorStyleCaps styles = ChooseCursorStyleCaps(
+      term_name ? term_name : "", Capability("Ss"), Capability("Se"));
+  if (!styles.set.empty()) {
+    if (const char* s = tiparm(styles.set.c_str(), 6)) cursor_bar_ = s;
+    if (const char* s = tiparm(styles.set.c_str(), 2)) cursor_block_ = s;
+    cursor_reset_ = styles.reset;
+  }
+
   UpdateSize();
   grid_width_ = std::max(COLS, kMinimumWidth);
   grid_height_ = std::max(LINES, kMinimumHeight);
@@ -200,6 +216,7 @@ void TerminalBackend::Restore() {
   SetTerminalHandedOver(false);
   if (suspended_) return;  // already given back
   WriteAll(fd_, kMouseOff);
+  ResetCursorStyle();
   endwin();
 }
 
@@ -211,6 +228,7 @@ void TerminalBackend::ComposeScreenSequences() {
     if (const char* s = tiparm(cup.c_str(), LINES - 1, 0)) leave += s;
   }
   leave += Capability("cnorm");
+  leave += cursor_reset_;
   leave += Capability("rmcup");
   SetScreenSequences(leave, Capability("smcup"));
 }
@@ -280,11 +298,26 @@ void TerminalBackend::ShowCursor() {
   const bool inside = cursor_row_ >= 1 && cursor_row_ <= std::min(grid_height_, LINES) &&
                       cursor_column_ >= 1 && cursor_column_ <= std::min(grid_width_, COLS);
   if (!inside) wanted = 0;
-  if (wanted != curses_cursor_) {
-    if (curs_set(wanted) == ERR && wanted == 2) curs_set(1);  // no block cursor here
-    curses_cursor_ = wanted;
+  // A terminal that takes styles shows a bar or a block; curses then only
+  // shows or hides the cursor (its very visible cursor would set blinking).
+  const bool styled = !cursor_bar_.empty();
+  const int visibility = styled && wanted != 0 ? 1 : wanted;
+  if (visibility != curses_cursor_) {
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);  // no block cursor here
+    curses_cursor_ = visibility;
+  }
+  if (styled && wanted != 0 && shape_ != cursor_style_) {
+    // Curses has nothing waiting to be sent before the refresh that follows.
+    WriteAll(fd_, shape_ == CursorShape::kHalf ? cursor_bar_ : cursor_block_);
+    cursor_style_ = shape_;
   }
   if (wanted != 0) wmove(stdscr, cursor_row_ - 1, cursor_column_ - 1);
+}
+
+void TerminalBackend::ResetCursorStyle() {
+  if (cursor_style_ == CursorShape::kHidden) return;
+  WriteAll(fd_, cursor_reset_);
+  cursor_style_ = CursorShape::kHidden;
 }
 
 void TerminalBackend::DrawTooSmallMessage() {
@@ -313,6 +346,7 @@ void TerminalBackend::RedrawAll(bool cursor_unknown) {
     // cursor's state again rather than trust what it last sent.
     curs_set(curses_cursor_ == 1 ? 0 : 1);
     curses_cursor_ = -1;
+    cursor_style_ = CursorShape::kHidden;
   }
   clearok(curscr, TRUE);
   werase(stdscr);
@@ -430,6 +464,7 @@ void TerminalBackend::Suspend() {
   SetTerminalHandedOver(true);
   SetScreenActive(false);
   if (mouse_on_) WriteAll(fd_, kMouseOff);
+  ResetCursorStyle();
   endwin();
   suspended_ = true;
 }

@@ -1,9 +1,11 @@
 // What the terminal backend can expect of the terminal, judged from its
-// terminfo answers and the environment: how many colours to use and whether
-// mouse clicks can be reported. Kept apart from curses so it is tested alone.
+// terminfo answers and the environment: how many colours to use, whether
+// mouse clicks can be reported and how the cursor's style is set. Kept apart
+// from curses so it is tested alone.
 #ifndef QAV_PLATFORM_TERMINAL_CAPS_H_
 #define QAV_PLATFORM_TERMINAL_CAPS_H_
 
+#include <string>
 #include <string_view>
 
 namespace qav {
@@ -25,6 +27,21 @@ bool TermSuggestsMouse(std::string_view term);
 // key (`has_kmous`) or TERM is one of the families above. The linux console
 // lists one but reports clicks only while the gpm daemon runs.
 bool MousePresentFor(std::string_view term, bool has_kmous, bool gpm_running);
+
+// How the cursor's style is set, in terminfo's notation: `set` takes the
+// DECSCUSR style as its one parameter (2 steady block, 6 steady bar) and
+// `reset` gives the terminal its own style back. Both empty when the
+// cursor's style is to be left alone.
+struct CursorStyleCaps {
+  std::string set;
+  std::string reset;
+};
+
+// The terminfo entry's Ss and Se (`ss`, `se`; empty when it has none) where
+// it has Ss; else the xterm sequences for the terminal families known to
+// take them; else nothing (the linux console and screen, for instance).
+CursorStyleCaps ChooseCursorStyleCaps(std::string_view term, std::string_view ss,
+                                      std::string_view se);
 
 }  // namespace qav
 

@@ -185,6 +185,7 @@ TEST_F(FieldEditorTest, MultiLineFieldMovesByLines) {
 }
 
 TEST_F(FieldEditorTest, EndTestTranslatesAndLooksUpTheExitMap) {
+  // "1b=1": should the key not end the edit, the script's end does, as 1.
   struct Case {
     const char* map;
     std::vector<KeyCode> keys;
@@ -192,20 +193,20 @@ TEST_F(FieldEditorTest, EndTestTranslatesAndLooksUpTheExitMap) {
   } cases[] = {
       {"", {key::kF2}, key::kF2},             // empty map: any key ends
       {"", {127}, 127},                       // not printable
-      {"d", {key::kTab}, key::kEnter},        // Tab is Enter
-      {"d,4f00", {key::kEnter}, key::kEnd},   // Enter is End when End ends
-      {"d,4f00", {key::kTab}, key::kEnd},
-      {"4800", {key::kShiftTab}, key::kUp},   // at position 1
+      {"d,1b=1", {key::kTab}, key::kEnter},   // Tab is Enter
+      {"d,4f00,1b=1", {key::kEnter}, key::kEnd},  // Enter is End when End ends
+      {"d,4f00,1b=1", {key::kTab}, key::kEnd},
+      {"4800,1b=1", {key::kShiftTab}, key::kUp},  // at position 1
       {"1b", {key::kCtrlF4}, key::kEsc},
       {"1b", {key::kAltF4}, key::kEsc},
       {"1b=4f00", {key::kEsc}, key::kEnd},    // reported as the map says
       {"d", {key::kF2, key::kEsc, key::kEnter}, key::kEnter},  // others ignored
-      {"4b00,d", {key::kLeft, key::kEnter}, key::kEnter},      // handled keys go on
+      {"4b00,d,1b=1", {key::kLeft, key::kEnter}, key::kEnter},  // handled keys go on
       // F11 is negative as a 16-bit code, and still no click.
-      {"d", {key::kF11, key::kEnter}, key::kEnter},
-      {"8500", {key::kF11}, key::kF11},
-      {"7300", {key::kCtrlLeft}, key::kCtrlLeft},  // at position 1
-      {"7400", {key::kEnd, key::kCtrlRight}, key::kCtrlRight},
+      {"d,1b=1", {key::kF11, key::kEnter}, key::kEnter},
+      {"8500,1b=1", {key::kF11}, key::kF11},
+      {"7300,1b=1", {key::kCtrlLeft}, key::kCtrlLeft},  // at position 1
+      {"7400,1b=1", {key::kEnd, key::kCtrlRight}, key::kCtrlRight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
