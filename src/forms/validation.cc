@@ -20,8 +20,9 @@ namespace {
 
 constexpr int16_t kPropertyList = 1;
 
-// The description of the option whose code is the whole value; false when
-// no entry has that code.
+// The description of the option whose code is the value: the stored value
+// is the code blank-padded to the field's length, so the code is compared
+// padded the same way. False when no entry has that code.
 bool OptionDescription(const std::string& options, const std::string& value,
                        std::string* description) {
   size_t start = options.find('|');
@@ -30,7 +31,9 @@ bool OptionDescription(const std::string& options, const std::string& value,
     const std::string entry = options.substr(start + 1, next == std::string::npos ? std::string::npos
                                                                                   : next - start - 1);
     const size_t comma = entry.find(',');
-    if (entry.substr(0, comma) == value) {
+    std::string code = entry.substr(0, comma);
+    if (code.size() < value.size()) code.resize(value.size(), ' ');
+    if (code == value) {
       *description = comma == std::string::npos ? std::string() : entry.substr(comma + 1);
       return true;
     }

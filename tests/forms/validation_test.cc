@@ -56,9 +56,12 @@ TEST_F(ValidationTest, DisplayFieldByKind) {
   EXPECT_EQ(ScreenRowText(8).substr(3, 3), "gh ");
   ASSERT_EQ(ValidateField(1, "AB", 7), 0);
   EXPECT_EQ(ScreenRowText(9).substr(3, 7), "Alfa B ") << "cut to length + information";
-  // The stored "C " is not the code "C": nothing is shown.
+  // The stored "C " is the code "C" padded to the field.
   ASSERT_EQ(ValidateField(1, "C", 7), 0);
-  EXPECT_EQ(ScreenRowText(9).substr(3, 7), "Alfa B ");
+  EXPECT_EQ(ScreenRowText(9).substr(3, 7), "Ce     ");
+  // A value that is no code shows nothing over what was there.
+  ASSERT_EQ(ValidateField(1, "ZZ", 7), 0);
+  EXPECT_EQ(ScreenRowText(9).substr(3, 7), "Ce     ");
 }
 
 TEST_F(ValidationTest, PropertyListRowAndChoice) {
