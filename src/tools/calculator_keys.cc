@@ -106,11 +106,13 @@ CalculatorStep Clear(CalculatorState* s) {
   return CalculatorStep::kReopen;
 }
 
-// Rounds the display to hundredths, halves to even, negative numbers as
-// their magnitude. A shown result becomes the running result; a number
-// being typed stays an operand, so the calculation it belongs to goes on.
+// Rounds the display to hundredths, halves to even; a negative number is
+// cut toward zero, as the suite's adding machines have always done. A shown
+// result becomes the running result; a number being typed stays an operand,
+// so the calculation it belongs to goes on.
 void Round(CalculatorState* s) {
-  s->display = s->display.RoundedToDecimals(2);
+  s->display = s->display.IsNegative() ? s->display.TruncatedToDecimals(2)
+                                       : s->display.RoundedToDecimals(2);
   if (!s->typing) s->accumulator = s->display;
   s->point_typed = true;
   s->decimals = 2;

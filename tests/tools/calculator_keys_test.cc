@@ -65,7 +65,7 @@ TEST(CalculatorKeysTest, DisplayAfterKeys) {
       {"2.125R", "2.12", true, 2, true},
       {"2.375R", "2.38", true, 2, true},
       {"2.126R", "2.13", true, 2, true},
-      {"2.126TR", "-2.13", true, 2, true},
+      {"2.126TR", "-2.12", true, 2, true},
       {"7R", "7", true, 2, true},
       // R on an operand keeps the calculation it belongs to.
       {"12+3.456R=", "15.46", true, 2, false},
