@@ -17,7 +17,9 @@ struct ConsoleState {
   int column = 1;
   uint8_t attribute = 7;
   CursorShape shape = CursorShape::kFull;
-  bool insert = true;
+  // Overwrite, as a keyboard starts: typing over a field's value replaces
+  // it, and a date picked or a total calculated lands whole in its field.
+  bool insert = false;
   int suspended = 0;
   ScreenFollowing following;  // the default unless the grid follows the screen
 };
@@ -64,7 +66,7 @@ HeadlessBackend& StartHeadlessConsole(int width, int height) {
   Reset(s, std::move(headless), width, height);
   s.headless = &result;
   s.terminal = false;
-  s.insert = true;
+  s.insert = false;
   return result;
 }
 
@@ -164,6 +166,7 @@ void SetConsoleFollowsScreenSize(bool on, const ScreenFollowing& following) {
   s.backend->FollowScreenSize(on, s.following);
 }
 bool MousePresent() { return State().backend->MousePresent(); }
+bool ConsoleTooSmall() { return State().backend->TooSmall(); }
 
 void SuspendConsole() {
   ConsoleState& s = State();

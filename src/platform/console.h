@@ -68,6 +68,11 @@ bool InsertToggle();
 void SetInsertToggle(bool on);
 void SetMouseReporting(bool on);
 bool MousePresent();
+// True while the terminal is too small to show the screen: the console's
+// notice stands in its place, and only the keys the program listed for that
+// case reach it. Ctrl+C, when it is not one of them, interrupts the program
+// as on any terminal.
+bool ConsoleTooSmall();
 // Screens laid out for 80 × 25 keep the size the console started with; a
 // program that lays itself out anew for any size asks to follow the
 // terminal: the grid then takes the terminal's size, now and when it
@@ -90,6 +95,7 @@ class HeadlessBackend : public ConsoleBackend {
   void Beep() override { ++beeps_; }
   void SetMouseReporting(bool on) override { mouse_reporting_ = on; }
   bool MousePresent() const override { return mouse_present_; }
+  bool TooSmall() const override { return false; }
   void Suspend() override { ++suspends_; }
   void Resume() override {}
   // Scripted kResize events stand for the screen's changes of size.

@@ -4,6 +4,7 @@
 #ifndef QAV_PLATFORM_CONSOLE_BACKEND_H_
 #define QAV_PLATFORM_CONSOLE_BACKEND_H_
 
+#include <functional>
 #include <string>
 
 #include "platform/console_event.h"
@@ -29,6 +30,10 @@ struct ScreenFollowing {
   // nothing to act on is shown. The keys that leave the screen belong here,
   // so that it can be left at any size.
   std::string keys_while_too_small;
+  // The notice shown then, in code page 850, for a terminal of `columns` ×
+  // `rows` where `needed_columns` × `needed_rows` are needed; unset, the
+  // console's own. A program gives it in its operator's language.
+  std::function<std::string(int columns, int rows, int needed_columns, int needed_rows)> notice;
 };
 
 enum class CursorShape { kHidden, kHalf, kFull };  // hidden, size 50, size 100
@@ -47,6 +52,9 @@ class ConsoleBackend {
   virtual void Beep() = 0;
   virtual void SetMouseReporting(bool on) = 0;
   virtual bool MousePresent() const = 0;
+  // True while the screen is too small to show the grid (a notice stands
+  // in its place).
+  virtual bool TooSmall() const = 0;
   // Gives the terminal to another program and takes it back afterwards.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;

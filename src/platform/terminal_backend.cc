@@ -101,12 +101,12 @@ class TerminalBackend final : public ConsoleBackend {
   void Suspend() override;
   void Resume() override;
   void FollowScreenSize(bool on, const ScreenFollowing& following) override;
+  bool TooSmall() const override { return LINES < grid_height_ || COLS < grid_width_; }
 
   // Gives the terminal back for good; safe to call more than once.
   void Restore();
 
  private:
-  bool TooSmall() const { return LINES < grid_height_ || COLS < grid_width_; }
   void Draw();
   void DrawRow(const ScreenGrid& grid, int row);
   void DrawTooSmallMessage();
@@ -322,9 +322,23 @@ void TerminalBackend::ResetCursorStyle() {
 
 void TerminalBackend::DrawTooSmallMessage() {
   // A grid that follows the screen needs only its minimum.
-  const std::vector<std::string> lines =
-      follow_size_ ? TooSmallMessage(COLS, LINES, following_.min_width, following_.min_height, utf8_)
-                   : TooSmallMessage(COLS, LINES, grid_width_, grid_height_, utf8_);
+  const int needed_width = follow_size_ ? following_.min_width : grid_width_;
+  const int needed_height = follow_size_ ? following_.min_height : grid_height_;
+  std::vector<std::string> lines;
+  if (following_.notice) {
+    std::string text;
+    for (unsigned char c : following_.notice(COLS, LINES, needed_width, needed_height)) {
+      const char32_t glyph = Cp850Glyph(c);
+      if (utf8_) {
+        AppendUtf8(glyph, &text);
+      } else {
+        text += AsciiGlyph(glyph);
+      }
+    }
+    lines = WrapNotice(text, COLS);
+  } else {
+    lines = TooSmallMessage(COLS, LINES, needed_width, needed_height, utf8_);
+  }
   werase(stdscr);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
@@ -377,9 +391,13 @@ bool TerminalBackend::Accept(const ConsoleEvent& e) {
   }
   if (e.kind == EventKind::kResize) return true;  // the program must know its size
   if (TooSmall()) {  // nothing to act on is shown, but the screen can be left
-    return e.kind == EventKind::kKey && e.character != 0 &&
-           following_.keys_while_too_small.find(static_cast<char>(e.character)) !=
-               std::string::npos;
+    const bool listed = e.kind == EventKind::kKey && e.character != 0 &&
+                        following_.keys_while_too_small.find(static_cast<char>(e.character)) !=
+                            std::string::npos;
+    // Ctrl+C the program does not take here interrupts it, as on any
+    // terminal; the terminal is given back on the way out.
+    if (!listed && e.kind == EventKind::kKey && e.character == 3) raise(SIGINT);
+    return listed;
   }
   if (e.kind == EventKind::kClick || e.kind == EventKind::kWheel) {
     return e.row >= 1 && e.row <= grid_height_ && e.column >= 1 && e.column <= grid_width_;

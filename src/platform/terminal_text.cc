@@ -9,6 +9,10 @@ std::vector<std::string> TooSmallMessage(int columns, int rows, int needed_colum
                            "; this program needs at least " + std::to_string(needed_columns) +
                            " columns and " + std::to_string(needed_rows) +
                            " rows. Enlarge the window.";
+  return WrapNotice(text, columns);
+}
+
+std::vector<std::string> WrapNotice(const std::string& text, int columns) {
   const size_t limit = columns > 0 ? static_cast<size_t>(columns) : 1;
   std::vector<std::string> lines;
   std::string line;

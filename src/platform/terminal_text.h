@@ -17,6 +17,10 @@ namespace qav {
 std::vector<std::string> TooSmallMessage(int columns, int rows, int needed_columns,
                                          int needed_rows, bool utf8);
 
+// A UTF-8 text as lines broken between words to fit `columns`; a word longer
+// than a line is cut, so every piece of it shows.
+std::vector<std::string> WrapNotice(const std::string& text, int columns);
+
 // The characters of a UTF-8 text, each taken as one column wide.
 size_t Utf8Width(std::string_view text);
 

@@ -70,7 +70,11 @@ void DrawNotice(const std::vector<std::string>& lines) {
 }  // namespace
 
 void ShowNotice(const std::vector<std::string>& lines) {
-  SetConsoleFollowsScreenSize(true, {kNoticeMinimumWidth, kNoticeMinimumHeight, kKeysWhileTooSmall});
+  ScreenFollowing screen;
+  screen.min_width = kNoticeMinimumWidth;
+  screen.min_height = kNoticeMinimumHeight;
+  screen.keys_while_too_small = kKeysWhileTooSmall;
+  SetConsoleFollowsScreenSize(true, screen);
   SetCursorShape(CursorShape::kHidden);
   DiscardInput();
   for (;;) {

@@ -24,6 +24,16 @@ constexpr char kKeysRow[] =
     "\x1B\x1A columnes   Esc surt";
 constexpr char kShortKeysRow[] = " Esc surt  \x18\x19 ReP\x85g AvP\x85g Inici Fi \x1B\x1A";
 
+// What the preview asks of the console: its own minimum, and the keys that
+// leave it even below that.
+ScreenFollowing PreviewScreen() {
+  ScreenFollowing screen;
+  screen.min_width = kPreviewMinimumWidth;
+  screen.min_height = kPreviewMinimumHeight;
+  screen.keys_while_too_small = std::string(kLeaveKeys);
+  return screen;
+}
+
 class Preview {
  public:
   explicit Preview(const PageSource& pages) : pages_(pages) { LayOut(); }
@@ -214,8 +224,7 @@ void Preview::Draw() const {
 void Preview::Run() {
   SetCursorShape(CursorShape::kHidden);
   SetMouseReporting(true);
-  SetConsoleFollowsScreenSize(
-      true, {kPreviewMinimumWidth, kPreviewMinimumHeight, std::string(kLeaveKeys)});
+  SetConsoleFollowsScreenSize(true, PreviewScreen());
   for (;;) {
     Draw();
     if (!Apply(WaitEvent())) break;

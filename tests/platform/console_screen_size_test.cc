@@ -15,7 +15,10 @@ TEST(ConsoleScreenSizeTest, TheGridFollowsDownToTheMinimumAskedFor) {
     int width, height;  // the screen's new size
     int grid_width, grid_height;
   };
-  const ScreenFollowing small{40, 8, "\x1B"};
+  ScreenFollowing small;
+  small.min_width = 40;
+  small.min_height = 8;
+  small.keys_while_too_small = "\x1B";
   const Case cases[] = {
       {"larger", true, {}, 132, 43, 132, 43},
       {"smaller than the forms, their minimum", true, {}, 60, 20, 80, 25},
