@@ -222,19 +222,17 @@ int16_t CreateFromDefinition(const std::string& full_path, const std::string& ba
                            static_cast<int16_t>(full_path.size()), kCreateNew);
 }
 
+// The program cannot run without the file: it says so, waits for a key and
+// ends with exit code 1.
 void DefaultOpenFailure(const std::string& message, int16_t /*status*/) {
-  ShowMessageBox(12, message);
-  Beep();
-  DiscardInput();
-  WaitEvent();
-  CloseWindow();
+  ShowMessageAndWait(12, message + " " + PressKeyToEndText());
   ResetRecordFiles();
   RecordFilesState& s = State();
   if (s.end_program) {
-    s.end_program(0);
+    s.end_program(1);
   } else {
     StopConsole();
-    std::exit(0);
+    std::exit(1);
   }
 }
 
@@ -275,6 +273,11 @@ std::string LockMessageText() {
   return ByLanguage("FITXER BLOQUEJAT. ESPEREU UN MOMENT.", "FICHERO BLOQUEADO. ESPERE UN MOMENTO.",
                     "FICHEIRO BLOQUEADO. ESPERE UM MOMENTO.",
                     "FICHÈR BLOQUEJAT. ESPERATZ UN MOMENT.");
+}
+
+std::string PressKeyToEndText() {
+  return ByLanguage("PREMEU UNA TECLA PER ACABAR.", "PULSE UNA TECLA PARA TERMINAR.",
+                    "PREMA UNHA TECLA PARA REMATAR.", "QUICHATZ UA TECLA ENTÀ ACABAR.");
 }
 
 int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t buffer_size,

@@ -95,6 +95,8 @@ int16_t LockMode(int16_t file);
 // FITXER " in Catalan) and the lock message.
 std::string OpenErrorText();
 std::string LockMessageText();
+// What ends a message that ends the program: "PREMEU UNA TECLA PER ACABAR."
+std::string PressKeyToEndText();
 
 // The message that tells the operator which file failed: the open error
 // text, the name the file was opened by and " (status)", as the fatal open

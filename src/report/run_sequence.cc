@@ -3,14 +3,18 @@
 #include "data/record_files.h"
 #include "data/suite_records.h"
 #include "forms/form_set.h"
+#include "forms/translate.h"
 #include "frame/session.h"
 #include "frame/settings.h"
+#include "lookup/lookup_list.h"
 #include "platform/console.h"
 #include "platform/cp850.h"
 #include "platform/system.h"
 #include "report/receipt_report.h"
+#include "report/report_driver.h"
 #include "screen/message_box.h"
 #include "screen/windows.h"
+#include "tools/pop_up_install.h"
 
 namespace qav {
 
@@ -34,21 +38,37 @@ bool StartReportFiles(std::string* error) {
   return true;
 }
 
+namespace {
+
+// The forms need 80 × 25. On a smaller terminal the console shows this
+// notice instead, and Esc still reaches the form (so the operator can leave
+// it); Ctrl+C interrupts the program.
+void AskForTheFormsScreen() {
+  ScreenFollowing screen;
+  screen.keys_while_too_small = "\x1b";
+  const std::string notice =
+      Translate("LA FINESTRA \x90S MASSA PETITA: EL PROGRAMA NECESSITA 80 COLUMNES I 25 "
+                "FILES. AMPLIEU-LA, O PREMEU ESC PER SORTIR.");
+  screen.notice = [notice](int, int, int, int) { return notice; };
+  SetConsoleFollowsScreenSize(false, screen);
+}
+
+}  // namespace
+
 int RunKarvelot() {
   SetCursorShape(CursorShape::kHidden);
   PrepareSession();
+  AskForTheFormsScreen();
+  InstallPopUpToolsOfProgram();
+  InstallLookupList();
   std::string error;
   if (!StartReportFiles(&error)) {
-    // Without its forms the program cannot go on: it says which file is
-    // wrong and where, and ends as it always does.
-    ShowMessageBox(12, error);
-    Beep();
-    DiscardInput();
-    WaitEvent();
-    CloseWindow();
-    return 0;
+    // Without its forms the program cannot run: it says which file is
+    // wrong and where.
+    ShowMessageAndWait(12, error + " " + PressKeyToEndText());
+    return 1;
   }
-  // The report driver joins here with the selection form.
+  RunReceiptReport();
   ResetRecordFiles();
   return 0;
 }

@@ -58,4 +58,14 @@ void ShowMessageBox(int row, std::string_view text) {
   SetColour("-");
 }
 
+void ShowMessageAndWait(int row, std::string_view text) {
+  ShowMessageBox(row, text);
+  Beep();
+  DiscardInput();
+  for (ConsoleEvent e = WaitEvent(); e.kind != EventKind::kKey && e.kind != EventKind::kClick;
+       e = WaitEvent()) {
+  }
+  CloseWindow();
+}
+
 }  // namespace qav

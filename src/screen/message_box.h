@@ -13,6 +13,10 @@ namespace qav {
 // the colour in force is kept either way.
 void ShowMessageBox(int row, std::string_view text);
 
+// The box with a beep, until the operator presses a key (keys typed before
+// it was shown do not count); then it is closed again.
+void ShowMessageAndWait(int row, std::string_view text);
+
 }  // namespace qav
 
 #endif  // QAV_SCREEN_MESSAGE_BOX_H_

@@ -209,7 +209,7 @@ TEST_F(RecordFilesTest, DefaultFatalOpenErrorShowsWaitsAndEnds) {
   dir_.Write("DADES/Bad.dat", "this is not a record file at all");
   const std::string name = Path("DADES\\Bad");
   EXPECT_NE(OpenRecordFile(513, name, record_, sizeof record_), 0);
-  EXPECT_EQ(ends, std::vector<int>{0});
+  EXPECT_EQ(ends, std::vector<int>{1}) << "a program without its files has not run";
   EXPECT_EQ(console.Beeps(), 1);
   EXPECT_EQ(console.ExhaustedReads(), 1);  // one key awaited, after the typed ones were dropped
   EXPECT_EQ(WindowDepth(), 0);             // the box is gone
