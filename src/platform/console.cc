@@ -21,7 +21,10 @@ struct ConsoleState {
   // it, and a date picked or a total calculated lands whole in its field.
   bool insert = false;
   int suspended = 0;
-  ScreenFollowing following;  // the default unless the grid follows the screen
+  // What the screen asks of the console: its minimum while the grid follows
+  // the terminal, and what to show and take while the terminal is too small.
+  ScreenFollowing following;
+  bool follows = false;  // the grid follows the terminal's size
 };
 
 ConsoleState& State() {
@@ -44,6 +47,7 @@ void Reset(ConsoleState& s, std::unique_ptr<ConsoleBackend> backend, int width, 
   s.shape = CursorShape::kFull;
   s.suspended = 0;
   s.following = ScreenFollowing();
+  s.follows = false;
 }
 
 }  // namespace
@@ -128,8 +132,10 @@ namespace {
 ConsoleEvent Delivered(ConsoleEvent e) {
   if (e.kind != EventKind::kResize) return e;
   ConsoleState& s = State();
-  e.column = static_cast<int16_t>(std::max<int>(e.column, s.following.min_width));
-  e.row = static_cast<int16_t>(std::max<int>(e.row, s.following.min_height));
+  const int min_width = s.follows ? s.following.min_width : kMinimumWidth;
+  const int min_height = s.follows ? s.following.min_height : kMinimumHeight;
+  e.column = static_cast<int16_t>(std::max(static_cast<int>(e.column), min_width));
+  e.row = static_cast<int16_t>(std::max(static_cast<int>(e.row), min_height));
   s.grid = ScreenGrid(e.column, e.row);
   s.grid.Fill(s.attribute);
   s.row = std::min(s.row, static_cast<int>(e.row));
@@ -162,7 +168,8 @@ void SetInsertToggle(bool on) { State().insert = on; }
 void SetMouseReporting(bool on) { State().backend->SetMouseReporting(on); }
 void SetConsoleFollowsScreenSize(bool on, const ScreenFollowing& following) {
   ConsoleState& s = State();
-  s.following = on ? following : ScreenFollowing();
+  s.following = following;
+  s.follows = on;
   s.backend->FollowScreenSize(on, s.following);
 }
 bool MousePresent() { return State().backend->MousePresent(); }

@@ -78,7 +78,8 @@ bool ConsoleTooSmall();
 // terminal: the grid then takes the terminal's size, now and when it
 // changes (blank, never below the minimum in `following`), and the wait
 // that notices it returns a kResize event, after which the program draws
-// its screen again. Off, the grid keeps the size it has.
+// its screen again. Off, the grid keeps the size it has. Either way the
+// notice and the keys of `following` serve while the terminal is too small.
 void SetConsoleFollowsScreenSize(bool on, const ScreenFollowing& following = {});
 
 // Around a program started in the foreground: the terminal goes to it and is

@@ -191,8 +191,12 @@ TerminalBackend::TerminalBackend(FILE* tty, SCREEN* screen, bool utf8)
   }
 
   UpdateSize();
-  grid_width_ = std::max(COLS, kMinimumWidth);
-  grid_height_ = std::max(LINES, kMinimumHeight);
+  // A screen laid out for 80 × 25 gets exactly that, in the terminal's top
+  // left corner, whatever the terminal's size: it needs no more room later
+  // than it did at the start. A screen that follows the terminal asks for
+  // its own size.
+  grid_width_ = kMinimumWidth;
+  grid_height_ = kMinimumHeight;
 
   const char* term = getenv("TERM");
   mouse_present_ = MousePresentFor(term ? term : "", !Capability("kmous").empty(),
