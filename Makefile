@@ -33,6 +33,7 @@ bench: deps
 	@test -f $(BENCH)/CMakeCache.txt || cmake -S . -B $(BENCH) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQAV_BENCH=ON
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bin/recman_bench
+	$(BENCH)/bin/lookup_bench
 	bench/report_bench $(BENCH)
 
 clean:
