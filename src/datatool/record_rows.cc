@@ -7,6 +7,7 @@
 #include "platform/cp850.h"
 #include "util/dates.h"
 #include "util/packed_digits.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -23,14 +24,6 @@ constexpr TableInfo kTables[] = {
 
 constexpr int kNameWidth = 30;
 constexpr int kApartmentWidth = 10;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // A whole number of plain digits no greater than `max`.
 bool ParseNumber(const std::string& text, int64_t max, int64_t* value) {
@@ -99,7 +92,7 @@ std::string ParseText(const std::string& column, const std::string& text, size_t
     }
     out->push_back(static_cast<char>(code));
   }
-  while (!out->empty() && out->back() == ' ') out->pop_back();
+  out->resize(TrimTrailingBlanks(*out).size());
   if (out->size() > width) {
     return column + " is longer than " + std::to_string(width) + " characters";
   }
@@ -142,8 +135,7 @@ bool DateText(std::string_view date, std::string* text) {
 // A stored text as UTF-8 without its padding; false when it holds a
 // control character.
 bool StoredText(std::string_view stored, std::string* text) {
-  std::string trimmed(stored);
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  const std::string_view trimmed = TrimTrailingBlanks(stored);
   for (unsigned char b : trimmed) {
     if (b < 0x20 || b == 0x7F) return false;
   }
@@ -167,9 +159,8 @@ std::string Fit(std::string record, size_t length) {
 const TableInfo& InfoOf(Table table) { return kTables[static_cast<int>(table)]; }
 
 bool TableByName(std::string_view name, Table* table) {
-  const std::string wanted = Lower(name);
   for (const TableInfo& info : kTables) {
-    if (wanted == info.name || wanted == Lower(info.file_base)) {
+    if (AsciiSameText(name, info.name) || AsciiSameText(name, info.file_base)) {
       *table = info.table;
       return true;
     }

@@ -61,16 +61,9 @@ std::string PadTo(std::string_view text, size_t width) {
   return padded;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The position after the text's last non-blank character (1 when blank).
 int16_t AfterLastNonBlank(std::string_view text) {
-  const size_t last = text.find_last_not_of(' ');
-  return static_cast<int16_t>(last == std::string_view::npos ? 1 : last + 2);
+  return static_cast<int16_t>(TrimTrailingBlanks(text).size() + 1);
 }
 
 bool IsSeparator(char c) { return kWordSeparators.find(c) != std::string_view::npos; }

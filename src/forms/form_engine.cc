@@ -61,11 +61,6 @@ void WriteAt(int row, int column, const std::string& text) {
   WriteText(text);
 }
 
-std::string TrimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // One field's turn: the field is edited until its entry is accepted (or the
 // ending key needs no entry), and the key that ended it is left in *key. A
 // display-only field is not edited and leaves the key as it came, so the
@@ -98,13 +93,13 @@ void FieldStep(int form_number, int field_number, KeyCode* key) {
   while (!Has(field, kDisplayOnly)) {
     SetEditOptions(field.FieldOptions);
     edit.position = Has(field, kCursorAtEnd)
-                        ? static_cast<int16_t>(TrimmedRight(edit.text).size() + 1)
+                        ? static_cast<int16_t>(TrimTrailingBlanks(edit.text).size() + 1)
                         : int16_t{1};
     EditField(&edit);
     *key = edit.key;
     bool refused = false;
     if (*key == key::kF1) {
-      const std::string topic = TrimmedRight(Session().MenuName);
+      const std::string topic(TrimTrailingBlanks(Session().MenuName));
       if (!topic.empty()) ShowHelp(topic);
       *key = 0;
     } else if (*key == key::kF4) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/text.h"
+
 namespace qav {
 namespace {
 
@@ -98,7 +100,7 @@ bool ItemReader::ReadText(std::string* text) {
     const size_t end = content_.find_first_of(",\r\n", pos_);
     text->assign(content_, pos_, (end == std::string::npos ? content_.size() : end) - pos_);
     pos_ = end == std::string::npos ? content_.size() : end;
-    while (!text->empty() && text->back() == ' ') text->pop_back();
+    text->resize(TrimTrailingBlanks(*text).size());
   }
   SkipSeparator();
   return true;

@@ -8,30 +8,12 @@
 #include "platform/system.h"
 #include "util/dates.h"
 #include "util/packed_digits.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
 
 constexpr char kDefaultScheme[] = "15000700000700070007";
-
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-// Letters compare without case in code page 850's ASCII range; the suite's
-// section and key names are ASCII.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string FitTo3(std::string text) {
   text.resize(3, ' ');
@@ -44,8 +26,8 @@ std::string ReadSetting(std::string_view path, std::string_view section, std::st
   std::string result;
   TextFileReader file;
   if (!file.Open(path)) return result;
-  const std::string_view wanted_section = TrimSpaces(section);
-  const std::string_view wanted_key = TrimSpaces(key);
+  const std::string_view wanted_section = TrimBlanks(section);
+  const std::string_view wanted_key = TrimBlanks(key);
   bool in_section = false;
   bool first_line = true;
   std::string raw;
@@ -58,23 +40,22 @@ std::string ReadSetting(std::string_view path, std::string_view section, std::st
     if (size_t semicolon = line.find(';'); semicolon != std::string_view::npos) {
       line = line.substr(0, semicolon);
     }
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    if (TrimSpaces(line).empty()) continue;
+    if (TrimBlanks(line).empty()) continue;
+    line.remove_prefix(line.find_first_not_of(' '));  // a value keeps its trailing blanks
     if (!in_section) {
       if (line.front() != '[') continue;
       std::string_view name = line.substr(1);
       if (size_t close = name.find(']'); close != std::string_view::npos) {
         name = name.substr(0, close);
       }
-      in_section = SameName(TrimSpaces(name), wanted_section);
+      in_section = AsciiSameText(TrimBlanks(name), wanted_section);
       continue;
     }
     if (line.front() == '[') break;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    std::string_view name = line.substr(0, equals);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (SameName(name, wanted_key)) {
+    // Section and key names are ASCII and compare without regard to case.
+    if (AsciiSameText(TrimTrailingBlanks(line.substr(0, equals)), wanted_key)) {
       result.assign(line.substr(equals + 1));
       break;
     }
@@ -148,16 +129,15 @@ WorkDateState CheckWorkDate() {
 
 void SetCurrencyMode(std::string_view spec) {
   SessionValues& s = MutableSessionForSettings();
-  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-  const char first = spec.empty() ? '\0' : upper(spec.front());
+  const char first = spec.empty() ? '\0' : AsciiUpper(spec.front());
   const size_t comma = spec.find(',');
   if (comma != std::string_view::npos && comma > 0) {
-    const std::string_view after = TrimSpaces(spec.substr(comma + 1));
+    const std::string_view after = TrimBlanks(spec.substr(comma + 1));
     if (first == 'A') {
-      s.BaseCurrency = after.empty() ? std::string("E") : std::string(1, upper(after.front()));
+      s.BaseCurrency = after.empty() ? std::string("E") : std::string(1, AsciiUpper(after.front()));
       s.CurrentCurrency = s.BaseCurrency;
     } else {
-      s.PrintCurrency = after.empty() ? s.BaseCurrency : std::string(1, upper(after.front()));
+      s.PrintCurrency = after.empty() ? s.BaseCurrency : std::string(1, AsciiUpper(after.front()));
     }
     return;
   }
@@ -202,7 +182,7 @@ void ReadSessionSettings() {
   s.WorkDate = PackDigits(s.WorkDateText);
   s.PrintDevice = ReadSetting(terminal_file, "Sistema", "Sortida");
   s.SessionLanguage = FitTo3(ReadSetting(terminal_file, "Sistema", "Idioma"));
-  if (TrimSpaces(s.SessionLanguage).empty()) {
+  if (IsAllChar(s.SessionLanguage, ' ')) {
     s.SessionLanguage = FitTo3(ReadSetting(s.RootDir + "Varn.ini", "Usuari", "Idioma"));
   }
 

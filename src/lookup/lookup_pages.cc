@@ -11,6 +11,7 @@
 #include "screen/colours.h"
 #include "screen/message_box.h"
 #include "screen/windows.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -69,7 +70,7 @@ bool LookupPages::Fetch(CacheEntry* entry, int32_t* position) {
   while (!end_of_data_) {
     std::string text = source_.row_text();
     if (text.size() > kMaxRowText) text.resize(kMaxRowText);
-    text.erase(text.find_last_not_of(' ') + 1);
+    text.resize(TrimTrailingBlanks(text).size());
     bool appended = false;
     if (!text.empty()) {
       const int32_t record = RecordPosition(file, 0);

@@ -1,33 +1,24 @@
 #include "qavprint/destination.h"
 
+#include "util/text.h"
+
 namespace qav {
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
+// A destination given on the command line may carry tabs around it too.
+constexpr std::string_view kBlanks = " \t";
 
 }  // namespace
 
 Destination ParseDestination(std::string_view text) {
-  const std::string_view trimmed = Trimmed(text);
-  const std::string upper = Upper(trimmed);
+  const std::string_view trimmed = TrimBlanks(text, kBlanks);
+  const std::string upper = AsciiUpperText(trimmed);
   if (upper.empty() || upper == "PANTALLA") return {Destination::kPreview, ""};
   if (upper == "LPT1" || upper == "LPT2" || upper == "PRN") return {Destination::kPrinter, ""};
   const size_t colon = upper.find(':');
   const std::string kind = upper.substr(0, colon);
   const std::string path =
-      colon == std::string::npos ? "" : std::string(Trimmed(trimmed.substr(colon + 1)));
+      colon == std::string::npos ? "" : std::string(TrimBlanks(trimmed.substr(colon + 1), kBlanks));
   if (kind == "PDF") return {Destination::kPdf, path};
   if (kind == "TXT" || kind == "FILE") {
     return {Destination::kText, path};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "qavprint/justification.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -44,7 +45,7 @@ std::vector<std::string> LayOutPage(const PrintedPage& page) {
         if (text[i] != ' ') line[cell + i] = text[i];
       }
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line.resize(TrimTrailingBlanks(line).size());
     lines.push_back(std::move(line));
   }
   return lines;

@@ -4,29 +4,12 @@
 #include <string>
 
 #include "platform/files.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
 
 constexpr size_t kQuoteLength = 24;
-
-bool IsBlank(char c) { return c == ' '; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool StartsWithWord(std::string_view line, std::string_view word) {
-  if (line.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = line[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
-  }
-  return true;
-}
 
 // A number in the item form: blanks, an optional sign, digits, blanks, and
 // nothing else. Values past any limit of the file saturate, so a huge
@@ -130,7 +113,7 @@ bool PrintFileParser::Line(std::string line, int64_t offset) {
   }
   if (control) Warn("control characters (binary content?) shown as blanks");
 
-  if (line_no_ == 1 && StartsWithWord(line, "DEVICE")) {
+  if (line_no_ == 1 && AsciiStartsWith(line, "DEVICE")) {
     doc_->has_destination = true;
     doc_->destination = line.substr(6);
     return true;
@@ -139,11 +122,11 @@ bool PrintFileParser::Line(std::string line, int64_t offset) {
   if (TrimBlanks(line).empty()) return true;
 
   std::string_view view(line);
-  if (StartsWithWord(view, "DEVICE")) {
+  if (AsciiStartsWith(view, "DEVICE")) {
     Warn("a destination line after the first line is ignored");
-  } else if (StartsWithWord(view, "PAGE")) {
+  } else if (AsciiStartsWith(view, "PAGE")) {
     PageLine(view.substr(4));
-  } else if (StartsWithWord(view, "JUS")) {
+  } else if (AsciiStartsWith(view, "JUS")) {
     JustificationLine(view.substr(3));
   } else if (view.front() == '*') {
     ControlLine(view.substr(1));
@@ -170,21 +153,21 @@ void PrintFileParser::PageLine(std::string_view number) {
 
 void PrintFileParser::JustificationLine(std::string_view mode) {
   const std::string_view trimmed = TrimBlanks(mode);
-  const char first = trimmed.empty() ? '\0' : trimmed.front();
+  const char first = trimmed.empty() ? '\0' : AsciiUpper(trimmed.front());
   switch (first) {
-    case 'E': case 'e':
+    case 'E':
       state_.justification = Justification::kAsIs;
       break;
-    case 'D': case 'd': case 'R': case 'r':
+    case 'D': case 'R':
       state_.justification = Justification::kRight;
       break;
-    case 'C': case 'c':
+    case 'C':
       state_.justification = Justification::kCentre;
       break;
-    case 'A': case 'a': case 'B': case 'b':
+    case 'A': case 'B':
       state_.justification = Justification::kBoth;
       break;
-    case 'N': case 'n':
+    case 'N':
       state_.justification = Justification::kNumber;
       break;
     default:
@@ -195,9 +178,9 @@ void PrintFileParser::JustificationLine(std::string_view mode) {
 
 void PrintFileParser::ControlLine(std::string_view code) {
   code = TrimBlanks(code);
-  if (code.size() == 2 && code[0] == '@' && (code[1] == 'e' || code[1] == 'E')) {
+  if (AsciiSameText(code, "@E")) {
     state_.pitch = kPitch12;
-  } else if (code == "q" || code == "Q") {
+  } else if (AsciiSameText(code, "Q")) {
     state_.pitch = kPitch17;
   }
   // Any other printer code means nothing on this service's paper.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp850.h"
+#include "util/text.h"
 
 extern char** environ;
 
@@ -25,13 +26,9 @@ std::string OneLine(std::string_view utf8) {
     const unsigned char u = static_cast<unsigned char>(c);
     line += (u < 32 || u == 127) ? ' ' : c;
   }
-  size_t begin = line.find_first_not_of(' ');
-  if (begin == std::string::npos) return {};
-  size_t end = line.find_last_not_of(' ');
-  std::string trimmed = line.substr(begin, end - begin + 1);
   // Runs of blanks (from line ends) as one.
   std::string out;
-  for (char c : trimmed) {
+  for (char c : TrimBlanks(line)) {
     if (c == ' ' && !out.empty() && out.back() == ' ') continue;
     out += c;
   }

@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "report/receipt_report.h"
 #include "report/run_sequence.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -21,14 +22,12 @@ void Tell(const std::string& cp850_text) {
   std::fprintf(stderr, "karvelot: %s\n", Cp850ToUtf8(cp850_text).c_str());
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 // Types one option's text into its field as the selection form would.
 bool TypeIntoField(const char* option, int field, const std::optional<std::string>& text) {
   const FieldDef* def = Field(1, field);
   if (def == nullptr) return true;
   // A date left out or blank is the working date, which must then be given.
-  if (def->FieldType == kDateField && (!text || IsBlank(*text)) &&
+  if (def->FieldType == kDateField && (!text || IsAllChar(*text, ' ')) &&
       CheckWorkDate() == WorkDateState::kMissing) {
     Tell(std::string(option) + ": no date given and no working date (" + Session().WorkDir +
          "VarnTerm.ini [Sistema] Data) to stand for it");

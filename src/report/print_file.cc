@@ -2,6 +2,7 @@
 
 #include "frame/session.h"
 #include "platform/files.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -23,12 +24,6 @@ void WriteLine(std::string_view line) {
   if (!s.file.IsOpen() || !s.file.WriteLine(line)) s.failed = true;
 }
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The whole part of the number at the front of the text, as a number is
 // read in the suite: blanks, a sign, digits; nothing readable is 0.
 int64_t LeadingWholeNumber(std::string_view text) {
@@ -44,10 +39,8 @@ int64_t LeadingWholeNumber(std::string_view text) {
 }
 
 std::string NormalisedMode(std::string_view mode) {
-  const std::string_view trimmed = Trimmed(mode);
-  char first = trimmed.empty() ? '\0' : trimmed.front();
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
-  switch (first) {
+  const std::string_view trimmed = TrimBlanks(mode);
+  switch (trimmed.empty() ? '\0' : AsciiUpper(trimmed.front())) {
     case 'C':
       return "C";
     case 'D':

@@ -82,9 +82,8 @@ void PrintPageHeading(PropertyTotals& totals) {
   PrintItem(85, t.page + FormatPicture("ZZZ9", totals.page), 2);
   PrintItem(CentredColumn(t.range), t.range, 1);
   const PropertyRecord property = DecodeProperty({PropertyBuffer(), kPropertyRecordLength});
-  std::string name = property.name;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  const std::string heading = t.property + UnpackDigits(property.code).substr(1, 3) + " - " + name;
+  const std::string heading = t.property + UnpackDigits(property.code).substr(1, 3) + " - " +
+                              std::string(TrimTrailingBlanks(property.name));
   PrintItem(CentredColumn(heading), heading, 2);
   PrintControl("q");
   PrintItem(1, t.receipt, 0);

@@ -8,16 +8,12 @@
 #include "screen/frame.h"
 #include "screen/windows.h"
 #include "screen/wrap_text.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
 
 constexpr int kLineWidth = 76;
-
-std::string_view WithoutTrailingBlanks(std::string_view line) {
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-  return line;
-}
 
 }  // namespace
 
@@ -43,7 +39,7 @@ void ShowMessageBox(int row, std::string_view text) {
   for (int i = 0; i < n; ++i) {
     const std::string_view line =
         std::string_view(lines).substr(static_cast<size_t>(i) * kLineWidth, kLineWidth);
-    widest = std::max(widest, static_cast<int>(WithoutTrailingBlanks(line).size()));
+    widest = std::max(widest, static_cast<int>(TrimTrailingBlanks(line).size()));
   }
   const int left = 39 - (widest + 1) / 2;
   const int right = 42 + widest / 2;
@@ -53,7 +49,7 @@ void ShowMessageBox(int row, std::string_view text) {
     const std::string_view line =
         std::string_view(lines).substr(static_cast<size_t>(i) * kLineWidth, kLineWidth);
     LocateInWindow(i + 1, 2);
-    WriteText(WithoutTrailingBlanks(line));
+    WriteText(TrimTrailingBlanks(line));
   }
   SetColour("-");
 }

@@ -2,17 +2,13 @@
 
 #include <cstdlib>
 
+#include "util/text.h"
+
 namespace qav {
 namespace {
 
 bool IsControl(unsigned char c) { return c < ' '; }
 bool IsAboveBlank(unsigned char c) { return c > ' '; }
-
-char ModeLetter(std::string_view mode) {
-  if (mode.empty()) return '\0';
-  char c = mode.front();
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 // Widens the blanks of `line` one at a time until it is `full` long.
 void Justify(std::string* line, int full, int indent_abs) {
@@ -32,7 +28,7 @@ void Justify(std::string* line, int full, int indent_abs) {
 }  // namespace
 
 std::string WrapText(std::string_view text, int indent, int width, std::string_view mode) {
-  const char letter = ModeLetter(mode);
+  const char letter = mode.empty() ? '\0' : AsciiUpper(mode.front());
   const int n = static_cast<int>(text.size());
   // 1-based access; positions past the end read as 0 (neither blank nor text).
   auto at = [&](int pos) -> unsigned char {

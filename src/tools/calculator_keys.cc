@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "util/text.h"
+
 namespace qav {
 namespace {
 
@@ -20,7 +22,7 @@ std::string KeyText(KeyCode key) {
 }
 
 KeyCode UpperCased(KeyCode key) {
-  return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 'a' + 'A') : key;
+  return key >= 0 && key < 128 ? static_cast<KeyCode>(AsciiUpper(static_cast<char>(key))) : key;
 }
 
 void AppendToTape(CalculatorState* s, char op) {

@@ -9,6 +9,7 @@
 #include "frame/settings.h"
 #include "platform/clock.h"
 #include "util/packed_digits.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -54,13 +55,6 @@ int CurrentYear() { return Now().year; }
 int64_t FloorMod(int64_t a, int64_t m) {
   int64_t r = a % m;
   return r < 0 ? r + m : r;
-}
-
-std::string_view Trim(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 // The number of a part: leading blanks skipped, then the digits up to the
@@ -114,7 +108,7 @@ bool ReadTypedDate(std::string_view text, TypedDate* date) {
     return false;
   }
   if (!ReadPart(last, &date->year)) return false;
-  date->year_text = Trim(last);
+  date->year_text = TrimBlanks(last);
   return true;
 }
 
@@ -242,8 +236,6 @@ std::string_view MonthSlot(const Language& language, int month) {
   return language.months.substr((month - 1) * kMonthSlot, kMonthSlot);
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool StartsWithVowel(std::string_view name) {
   if (name.empty()) return false;
   char c = AsciiUpper(name[0]);
@@ -367,8 +359,7 @@ std::string FormatDate(std::string_view date, int16_t style, std::string_view pa
   std::string day = std::to_string(day_number);
   bool month_named = style > 0 && month_number >= 1 && month_number <= 12;
 
-  std::string upper_parts(parts);
-  for (char& c : upper_parts) c = AsciiUpper(c);
+  const std::string upper_parts = AsciiUpperText(parts);
   auto wanted = [&](char letter) { return upper_parts.find(letter) != std::string::npos; };
 
   std::string text;
@@ -383,8 +374,7 @@ std::string FormatDate(std::string_view date, int16_t style, std::string_view pa
       } else if (!month_named) {
         piece = month;
       } else if (style >= 2) {
-        std::string_view name = MonthSlot(language, month_number);
-        piece = std::string(name.substr(0, name.find_last_not_of(' ') + 1));
+        piece = std::string(TrimTrailingBlanks(MonthSlot(language, month_number)));
       } else {
         piece = std::string(MonthSlot(language, month_number).substr(0, 3));
       }

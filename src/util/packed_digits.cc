@@ -1,5 +1,7 @@
 #include "util/packed_digits.h"
 
+#include "util/text.h"
+
 namespace qav {
 namespace {
 
@@ -28,9 +30,7 @@ std::string FitDigits(const std::string& digits, size_t width) {
 
 std::string PackDigits(std::string_view text) {
   const size_t n = text.size();
-  std::string_view trimmed = text;
-  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  const std::string_view trimmed = TrimBlanks(text);
   std::string digits = std::string(n - trimmed.size(), '0') + std::string(trimmed);
   for (char& c : digits) {
     if (c == ' ') c = '0';

@@ -90,6 +90,35 @@ int16_t CenterOffset(std::string_view text, int16_t width) {
   return static_cast<int16_t>(offset);
 }
 
+std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+std::string AsciiUpperText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
+bool AsciiSameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+bool AsciiStartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && AsciiSameText(text.substr(0, prefix.size()), prefix);
+}
+
 void ResetTextHelpers() { State() = TextState{}; }
 
 }  // namespace qav

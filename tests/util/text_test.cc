@@ -138,5 +138,57 @@ TEST_F(TextTest, CenterOffset) {
   }
 }
 
+TEST_F(TextTest, TrimBlanks) {
+  struct Case {
+    std::string text;
+    std::string_view blanks;
+    std::string both;      // TrimBlanks
+    std::string trailing;  // TrimTrailingBlanks (spaces only)
+  } cases[] = {
+      {"", " ", "", ""},
+      {"    ", " ", "", ""},
+      {"  a b  ", " ", "a b", "  a b"},
+      {"abc", " ", "abc", "abc"},
+      // A tab, a NUL or a control character is text unless named a blank.
+      {"\tPDF \t", " ", "\tPDF \t", "\tPDF \t"},
+      {"\tPDF \t", " \t", "PDF", "\tPDF \t"},
+      {" \t ", " \t", "", " \t"},
+      {std::string("\0 x \0", 5), " ", std::string("\0 x \0", 5), std::string("\0 x \0", 5)},
+      {"\xFF ", " ", "\xFF", "\xFF"},  // code 255 is not a blank
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimBlanks(c.text, c.blanks), c.both) << "'" << c.text << "'";
+    EXPECT_EQ(TrimTrailingBlanks(c.text), c.trailing) << "'" << c.text << "'";
+  }
+  EXPECT_EQ(TrimBlanks(" x "), "x");
+}
+
+TEST_F(TextTest, AsciiCaseTouchesOnlyTheLettersAToZ) {
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const char expected = code >= 'a' && code <= 'z' ? static_cast<char>(code - 32) : c;
+    EXPECT_EQ(AsciiUpper(c), expected) << "code " << code;
+  }
+  // Accented letters are left as they are, whatever the folding mode.
+  SetUpperFolding(true);
+  EXPECT_EQ(AsciiUpperText(Cp850("pdf:año")), Cp850("PDF:AñO"));
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"Pantalla", "PANTALLA", true}, {"seleccio", "Seleccio", true}, {"", "", true},
+      {"Col0", "Col1", false},        {"ab", "abc", false},          {"@", "`", false},
+      {Cp850("ñ"), Cp850("Ñ"), false},  // not ASCII letters
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AsciiSameText(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(AsciiSameText(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
+  EXPECT_TRUE(AsciiStartsWith("device PDF", "DEVICE"));
+  EXPECT_TRUE(AsciiStartsWith("PAGE", "page"));
+  EXPECT_FALSE(AsciiStartsWith("PAG", "PAGE"));
+  EXPECT_FALSE(AsciiStartsWith(" PAGE", "PAGE"));
+}
+
 }  // namespace
 }  // namespace qav
