@@ -3,18 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/bytes.h"
+
 namespace qav {
 namespace {
-
-void PutLittleEndian(std::string* out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-uint32_t LittleEndian(std::string_view bytes) {
-  uint32_t value = 0;
-  for (size_t i = bytes.size(); i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[i]);
-  return value;
-}
 
 constexpr int64_t kLastPosition = std::numeric_limits<int32_t>::max();
 // Row texts are seldom longer than this (the property list's are 35).
@@ -42,9 +34,9 @@ bool BrowseCache::Read(int32_t position, CacheEntry* entry) {
   const size_t first = static_cast<size_t>(
       std::min<int64_t>(kCacheHeaderSize + kUsualRowText, end_ - position));
   if (!file_.ReadAt(offset, first, &bytes) || bytes.size() != first) return false;
-  const std::string_view header(bytes.data(), kCacheHeaderSize);
-  const auto back = static_cast<int32_t>(LittleEndian(header.substr(0, 4)));
-  const auto length = static_cast<int16_t>(LittleEndian(header.substr(8, 2)));
+  const char* header = bytes.data();
+  const auto back = static_cast<int32_t>(ReadLittleEndian32(header));
+  const auto length = static_cast<int16_t>(ReadLittleEndian16(header + 8));
   if (back < 0 || back >= position || length < 1 ||
       int64_t{position} + kCacheHeaderSize + length > end_) {
     return false;
@@ -61,7 +53,7 @@ bool BrowseCache::Read(int32_t position, CacheEntry* entry) {
   }
   text.resize(static_cast<size_t>(length));
   entry->back = back;
-  entry->record = static_cast<int32_t>(LittleEndian(header.substr(4, 4)));
+  entry->record = static_cast<int32_t>(ReadLittleEndian32(header + 4));
   entry->text = std::move(text);
   return true;
 }
@@ -73,9 +65,9 @@ int32_t BrowseCache::Append(int32_t back, int32_t record, std::string_view text)
     return 0;
   }
   std::string bytes;
-  PutLittleEndian(&bytes, static_cast<uint32_t>(back), 4);
-  PutLittleEndian(&bytes, static_cast<uint32_t>(record), 4);
-  PutLittleEndian(&bytes, static_cast<uint32_t>(text.size()), 2);
+  AppendLittleEndian32(static_cast<uint32_t>(back), &bytes);
+  AppendLittleEndian32(static_cast<uint32_t>(record), &bytes);
+  AppendLittleEndian16(static_cast<uint16_t>(text.size()), &bytes);
   bytes.append(text);
   if (!file_.WriteAt(end_ - 1, bytes)) {
     file_.Truncate(end_ - 1);  // no half entry stays behind the last whole one

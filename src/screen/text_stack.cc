@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/bytes.h"
+
 namespace qav {
 namespace {
 
@@ -18,9 +20,7 @@ void PushText(std::string_view item) {
   if (item.size() > kMaxItem) item = item.substr(0, kMaxItem);
   std::string& s = Stack();
   s.append(item);
-  const uint16_t n = static_cast<uint16_t>(item.size());
-  s.push_back(static_cast<char>(n & 0xFF));
-  s.push_back(static_cast<char>(n >> 8));
+  AppendLittleEndian16(static_cast<uint16_t>(item.size()), &s);
 }
 
 std::string PopText() {
@@ -29,8 +29,7 @@ std::string PopText() {
     s.clear();
     return {};
   }
-  const int16_t n = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(s[s.size() - 2])) |
-                                         static_cast<uint16_t>(static_cast<unsigned char>(s[s.size() - 1])) << 8);
+  const auto n = static_cast<int16_t>(ReadLittleEndian16(s.data() + s.size() - 2));
   if (n < 0 || static_cast<size_t>(n) + 2 > s.size()) {
     s.clear();
     return {};

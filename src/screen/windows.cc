@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/session.h"
+#include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "util/dates.h"
@@ -43,9 +44,9 @@ std::string SaveFilePath() { return Session().WorkDir + "WinPush.tmp"; }
 bool FitsTwoDigits(int v) { return v >= 0 && v <= 99; }
 
 std::string EncodePointer(int64_t position) {
-  const uint32_t v = static_cast<uint32_t>(position);
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+  std::string pointer;
+  AppendLittleEndian32(static_cast<uint32_t>(position), &pointer);
+  return pointer;
 }
 
 // Where the next record goes: the file's pointer when it is sound, else the
@@ -55,11 +56,7 @@ int64_t NextRecordPosition(BinaryFile& file) {
   if (size <= 3) return kFirstRecord;
   std::string header;
   if (!file.ReadAt(0, kHeaderSize, &header) || header.size() != kHeaderSize) return kFirstRecord;
-  const int32_t pointer = static_cast<int32_t>(
-      static_cast<uint32_t>(static_cast<unsigned char>(header[0])) |
-      static_cast<uint32_t>(static_cast<unsigned char>(header[1])) << 8 |
-      static_cast<uint32_t>(static_cast<unsigned char>(header[2])) << 16 |
-      static_cast<uint32_t>(static_cast<unsigned char>(header[3])) << 24);
+  const auto pointer = static_cast<int32_t>(ReadLittleEndian32(header.data()));
   if (pointer >= kFirstRecord && pointer <= size + 1) return pointer;
   return size + 1 > kFirstRecord ? size + 1 : kFirstRecord;
 }
