@@ -2,6 +2,7 @@
 // exports them as CSV, generates sample data and reports on the files.
 // This file only reads the command line; the commands live in
 // src/datatool/commands.h.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "datatool/help_files.h"
 #include "datatool/record_rows.h"
 #include "datatool/sample_data.h"
+#include "util/whole_number.h"
 
 namespace {
 
@@ -75,16 +77,9 @@ int Usage(const std::string& message) {
   return 2;
 }
 
-bool ParseInt(const std::string& text, long long max, long long* value) {
-  if (text.empty() || text.size() > 10) return false;
-  long long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v > max) return false;
-  *value = v;
-  return true;
+// A whole number of plain digits from 0 to `max`.
+bool ParseInt(const std::string& text, int64_t max, int64_t* value) {
+  return qav::ReadWholeNumber(text, 0, max, value) == qav::NumberReading::kNumber;
 }
 
 int Generate(const std::vector<std::string>& args) {
@@ -99,9 +94,9 @@ int Generate(const std::vector<std::string>& args) {
     }
     if (i + 1 >= args.size()) return Usage("option " + a + " needs a value");
     const std::string& value = args[++i];
-    long long n = 0;
+    int64_t n = 0;
     if (a == "--start") {
-      long long year = 0, month = 0;
+      int64_t year = 0, month = 0;
       if (value.size() != 7 || value[4] != '-' || !ParseInt(value.substr(0, 4), 9999, &year) ||
           !ParseInt(value.substr(5, 2), 12, &month)) {
         return Usage("--start must be a month YYYY-MM");
@@ -110,7 +105,7 @@ int Generate(const std::vector<std::string>& args) {
       options.start_month = static_cast<int>(month);
       continue;
     }
-    const long long max = a == "--seed" ? 4294967295LL : 1000000;
+    const int64_t max = a == "--seed" ? int64_t{4294967295} : 1000000;
     if (!ParseInt(value, max, &n)) return Usage("option " + a + " needs a whole number");
     if (a == "--seed") {
       options.seed = static_cast<uint32_t>(n);

@@ -8,6 +8,7 @@
 #include "util/dates.h"
 #include "util/packed_digits.h"
 #include "util/text.h"
+#include "util/whole_number.h"
 
 namespace qav {
 namespace {
@@ -25,25 +26,9 @@ constexpr TableInfo kTables[] = {
 constexpr int kNameWidth = 30;
 constexpr int kApartmentWidth = 10;
 
-// A whole number of plain digits no greater than `max`.
-bool ParseNumber(const std::string& text, int64_t max, int64_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v > max) return false;
-  *value = v;
-  return true;
-}
-
 bool ParseAmount(const std::string& text, int32_t* amount) {
-  const bool negative = !text.empty() && text[0] == '-';
   int64_t v = 0;
-  if (!ParseNumber(negative ? text.substr(1) : text, int64_t{1} << 31, &v)) return false;
-  if (negative) v = -v;
-  if (v > INT32_MAX) return false;
+  if (ReadWholeNumber(text, INT32_MIN, INT32_MAX, &v) != NumberReading::kNumber) return false;
   *amount = static_cast<int32_t>(v);
   return true;
 }
@@ -101,7 +86,7 @@ std::string ParseText(const std::string& column, const std::string& text, size_t
 
 std::string NumberColumn(const std::string& column, const std::string& text, int64_t max,
                          int64_t* value) {
-  if (ParseNumber(text, max, value)) return "";
+  if (ReadWholeNumber(text, 0, max, value) == NumberReading::kNumber) return "";
   return column + " must be a whole number from 0 to " + std::to_string(max);
 }
 
@@ -112,8 +97,6 @@ bool IsPacked(std::string_view bytes) {
   }
   return true;
 }
-
-int64_t PackedValue(std::string_view bytes) { return std::stoll(UnpackDigits(bytes)); }
 
 // A stored date as YYYY-MM-DD, empty for the zero date; false when it is
 // neither.
@@ -236,7 +219,7 @@ std::string RecordToRow(Table table, std::string_view record, std::vector<std::s
     case Table::kProperties: {
       const PropertyRecord r = DecodeProperty(record);
       if (!IsPacked(r.code)) return "property code is not packed digits";
-      f->push_back(std::to_string(PackedValue(r.code)));
+      f->push_back(std::to_string(PackedNumber(r.code)));
       f->emplace_back();
       if (!StoredText(r.name, &f->back())) return "name has a control character";
       return "";
@@ -244,8 +227,8 @@ std::string RecordToRow(Table table, std::string_view record, std::vector<std::s
     case Table::kOwners: {
       const OwnerRecord r = DecodeOwner(record);
       if (!IsPacked(r.owner_key)) return "owner key is not packed digits";
-      f->push_back(std::to_string(PackedValue(r.owner_key.substr(0, 2))));
-      f->push_back(std::to_string(PackedValue(r.owner_key.substr(2, 2))));
+      f->push_back(std::to_string(PackedNumber(r.owner_key.substr(0, 2))));
+      f->push_back(std::to_string(PackedNumber(r.owner_key.substr(2, 2))));
       f->emplace_back();
       if (!StoredText(r.name, &f->back())) return "name has a control character";
       f->emplace_back();
@@ -255,13 +238,13 @@ std::string RecordToRow(Table table, std::string_view record, std::vector<std::s
     case Table::kReceipts: {
       const ReceiptRecord r = DecodeReceipt(record);
       if (!IsPacked(r.owner_key)) return "owner key is not packed digits";
-      f->push_back(std::to_string(PackedValue(r.owner_key.substr(0, 2))));
-      f->push_back(std::to_string(PackedValue(r.owner_key.substr(2, 2))));
+      f->push_back(std::to_string(PackedNumber(r.owner_key.substr(0, 2))));
+      f->push_back(std::to_string(PackedNumber(r.owner_key.substr(2, 2))));
       f->emplace_back();
       if (r.issued == kZeroDate) return "issue date is the zero date";
       if (!DateText(r.issued, &f->back())) return "issue date is not a real date";
       if (!IsPacked(r.sequence)) return "sequence number is not packed digits";
-      f->push_back(std::to_string(PackedValue(r.sequence)));
+      f->push_back(std::to_string(PackedNumber(r.sequence)));
       f->emplace_back();
       if (!DateText(r.collected, &f->back())) return "collection date is not a real date";
       f->push_back(std::to_string(r.amount_cents));
@@ -293,14 +276,14 @@ std::string DescribeKey(Table table, std::string_view record) {
   const std::string padded = Fit(std::string(record), InfoOf(table).used_length);
   switch (table) {
     case Table::kProperties:
-      return "property " + std::to_string(PackedValue(padded.substr(0, 2)) % 10000);
+      return "property " + std::to_string(PackedNumber(padded.substr(0, 2)) % 10000);
     case Table::kOwners:
       return OwnerKeyText(padded);
     case Table::kReceipts: {
       std::string issued;
       if (!DateText(padded.substr(4, 4), &issued)) issued = "?";
       return OwnerKeyText(padded) + ", issued " + issued + ", sequence " +
-             std::to_string(PackedValue(padded.substr(8, 1)) % 100);
+             std::to_string(PackedNumber(padded.substr(8, 1)) % 100);
     }
   }
   return "";

@@ -1,8 +1,10 @@
 #include "forms/item_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "util/text.h"
+#include "util/whole_number.h"
 
 namespace qav {
 namespace {
@@ -126,28 +128,19 @@ bool ItemReader::ReadNumber(int16_t* value, std::string* error) {
   const std::string item = content_.substr(pos_, end - pos_);
   pos_ = end;
   SkipSeparator();
-  size_t i = 0;
-  bool negative = false;
-  if (i < item.size() && (item[i] == '-' || item[i] == '+')) negative = item[i++] == '-';
-  if (i == item.size() || item.size() > 12) {
-    *error = "expected a number, found \"" + item.substr(0, 20) + "\"";
-    return false;
-  }
   int64_t v = 0;
-  for (; i < item.size(); ++i) {
-    if (item[i] < '0' || item[i] > '9') {
-      *error = "expected a number, found \"" + item.substr(0, 20) + "\"";
+  switch (ReadWholeNumber(item, INT16_MIN, INT16_MAX, &v, /*plus_sign=*/true)) {
+    case NumberReading::kNumber:
+      *value = static_cast<int16_t>(v);
+      return true;
+    case NumberReading::kOutOfRange:
+      *error = "the number " + item.substr(0, 20) + " is out of range";
       return false;
-    }
-    v = v * 10 + (item[i] - '0');
+    case NumberReading::kNotANumber:
+      break;
   }
-  if (negative) v = -v;
-  if (v < -32768 || v > 32767) {
-    *error = "the number " + item + " is out of range";
-    return false;
-  }
-  *value = static_cast<int16_t>(v);
-  return true;
+  *error = "expected a number, found \"" + item.substr(0, 20) + "\"";
+  return false;
 }
 
 }  // namespace qav

@@ -5,30 +5,21 @@
 
 #include "platform/files.h"
 #include "util/text.h"
+#include "util/whole_number.h"
 
 namespace qav {
 namespace {
 
 constexpr size_t kQuoteLength = 24;
+// A number of the file past 13 digits reads as the largest of 13 digits (or
+// its negative): huge stays huge instead of wrapping.
+constexpr int64_t kSaturatedNumber = 9999999999999;
 
 // A number in the item form: blanks, an optional sign, digits, blanks, and
-// nothing else. Values past any limit of the file saturate, so a huge
-// number stays huge instead of wrapping.
+// nothing else. Values past any limit of the file saturate.
 bool ReadItemNumber(std::string_view field, int64_t* value) {
-  field = TrimBlanks(field);
-  bool negative = false;
-  if (!field.empty() && (field.front() == '-' || field.front() == '+')) {
-    negative = field.front() == '-';
-    field.remove_prefix(1);
-  }
-  if (field.empty()) return false;
-  int64_t v = 0;
-  for (char c : field) {
-    if (c < '0' || c > '9') return false;
-    if (v < 1000000000000) v = v * 10 + (c - '0');
-  }
-  *value = negative ? -v : v;
-  return true;
+  return ReadWholeNumber(TrimBlanks(field), -kSaturatedNumber, kSaturatedNumber, value,
+                         /*plus_sign=*/true) != NumberReading::kNotANumber;
 }
 
 // A piece of the file quoted in a warning, short and printable.

@@ -1,6 +1,5 @@
 #include "tools/calculator_state.h"
 
-#include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "frame/session.h"
 #include "platform/files.h"
 #include "platform/suite_path.h"
+#include "util/whole_number.h"
 
 namespace qav {
 namespace {
@@ -57,10 +57,8 @@ std::vector<std::string_view> Items(std::string_view line) {
 }
 
 bool ReadInteger(std::string_view text, int low, int high, int16_t* out) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  if (value < low || value > high) return false;
+  int64_t value = 0;
+  if (ReadWholeNumber(text, low, high, &value) != NumberReading::kNumber) return false;
   *out = static_cast<int16_t>(value);
   return true;
 }

@@ -42,18 +42,13 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-int UnpackedNumber(std::string_view packed) {
-  int value = 0;
-  for (char c : UnpackDigits(packed)) value = value * 10 + (c - '0');
-  return value;
-}
-
 // The working date, or today when the session has none that is a real day.
 Day StartDay() {
   const std::string& work = Session().WorkDate;
   if (work.size() == 4) {
-    Day d{UnpackedNumber(work.substr(0, 2)), UnpackedNumber(work.substr(2, 1)),
-          UnpackedNumber(work.substr(3, 1))};
+    Day d{static_cast<int>(PackedNumber(work.substr(0, 2))),
+          static_cast<int>(PackedNumber(work.substr(2, 1))),
+          static_cast<int>(PackedNumber(work.substr(3, 1)))};
     if (d.year >= kFirstYear && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
         d.day <= LengthOf(d.month, d.year)) {
       return d;

@@ -56,6 +56,12 @@ std::string UnpackDigits(std::string_view packed) {
   return digits;
 }
 
+int64_t PackedNumber(std::string_view packed) {
+  int64_t value = 0;
+  for (char digit : UnpackDigits(packed.substr(0, 9))) value = value * 10 + (digit - '0');
+  return value;
+}
+
 std::string PackCode(std::string_view text) {
   size_t dots = 0;
   for (char c : text) dots += c == '.';

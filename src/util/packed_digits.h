@@ -4,6 +4,7 @@
 #ifndef QAV_UTIL_PACKED_DIGITS_H_
 #define QAV_UTIL_PACKED_DIGITS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ std::string PackDigits(std::string_view text);
 
 // Two decimal digits per byte from the low 7 bits of each byte.
 std::string UnpackDigits(std::string_view packed);
+
+// The number the packed digits stand for, read as UnpackDigits gives them;
+// 0 for no bytes. At most 9 bytes (18 digits), so that it fits.
+int64_t PackedNumber(std::string_view packed);
 
 // Packs a typed code: one group of digits, or groups separated by "."; the
 // first group 6 digits wide for a text of exactly 6 characters without "."

@@ -38,6 +38,26 @@ TEST(PackedDigitsTest, Unpack) {
   }
 }
 
+TEST(PackedDigitsTest, PackedNumber) {
+  struct Case {
+    std::string packed;
+    int64_t number;
+  } cases[] = {
+      {"", 0},
+      {"\x94\x98\x84\x83", 20240403},
+      {"\x80\x81", 1},
+      {"\xFF\x7F", 2727},  // as UnpackDigits reads them
+      {std::string(9, '\xE3'), 999999999999999999},
+      {std::string(10, '\xE3'), 999999999999999999},  // the first 9 bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(PackedNumber(c.packed), c.number) << c.number;
+  for (int n = 0; n < 10000; n += 7) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%04d", n);
+    EXPECT_EQ(PackedNumber(PackDigits(text)), n);
+  }
+}
+
 TEST(PackedDigitsTest, PackedFormSortsNumerically) {
   for (int n = 0; n < 9999; ++n) {
     char a[12], b[12];
