@@ -37,7 +37,11 @@ std::string Digits(int64_t value, int width) { return ZeroPad(value, width); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsRealDate(int year, int month, int day) {
+// A packed date of 4 bytes that names a day of the Gregorian calendar.
+bool IsRealDate(std::string_view date) {
+  const auto year = static_cast<int>(PackedNumber(date.substr(0, 2)));
+  const auto month = static_cast<int>(PackedNumber(date.substr(2, 1)));
+  const auto day = static_cast<int>(PackedNumber(date.substr(3, 1)));
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 &&
          day <= DaysInMonth(month, year, LeapRule::kGregorian);
 }
@@ -48,11 +52,9 @@ std::string ParseDate(const std::string& column, const std::string& text, Packed
                       IsDigit(text[1]) && IsDigit(text[2]) && IsDigit(text[3]) &&
                       IsDigit(text[5]) && IsDigit(text[6]) && IsDigit(text[8]) && IsDigit(text[9]);
   if (!shaped) return column + " must be a date YYYY-MM-DD";
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
-  if (!IsRealDate(year, month, day)) return column + " is not a real date (" + text + ")";
-  *date = PackDigits(text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2));
+  const PackedDate packed = PackDigits(text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2));
+  if (!IsRealDate(packed)) return column + " is not a real date (" + text + ")";
+  *date = packed;
   return "";
 }
 
@@ -105,12 +107,8 @@ bool DateText(std::string_view date, std::string* text) {
     text->clear();
     return true;
   }
-  if (date.size() != 4 || !IsPacked(date)) return false;
+  if (date.size() != 4 || !IsPacked(date) || !IsRealDate(date)) return false;
   const std::string digits = UnpackDigits(date);
-  const int year = std::stoi(digits.substr(0, 4));
-  const int month = std::stoi(digits.substr(4, 2));
-  const int day = std::stoi(digits.substr(6, 2));
-  if (!IsRealDate(year, month, day)) return false;
   *text = digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
   return true;
 }
@@ -127,9 +125,8 @@ bool StoredText(std::string_view stored, std::string* text) {
 }
 
 std::string OwnerKeyText(std::string_view key) {
-  const std::string digits = UnpackDigits(key.substr(0, 4));
-  return "property " + std::to_string(std::stoi(digits.substr(0, 4))) + ", owner " +
-         std::to_string(std::stoi(digits.substr(4, 4)));
+  return "property " + std::to_string(PackedNumber(key.substr(0, 2))) + ", owner " +
+         std::to_string(PackedNumber(key.substr(2, 2)));
 }
 
 std::string Fit(std::string record, size_t length) {
