@@ -10,6 +10,7 @@
 #include "screen/colours.h"
 #include "screen/frame.h"
 #include "screen/windows.h"
+#include "util/language.h"
 #include "util/text.h"
 
 namespace qav {
@@ -24,12 +25,12 @@ bool IsGeneralHelp(std::string_view topic) { return ToUpperText(topic) == kGener
 
 // What stands in the window when the topic's file is missing or empty.
 std::string NoHelpNotice(std::string_view topic) {
-  const std::string& language = Session().SessionLanguage;
-  const char* text = language == "SPA"   ? "No hay ayuda para este tema"
-                     : language == "GLG" ? "Non hai axuda para este tema"
-                     : language == "OCI" ? "Non i a ajuda entà aguest tèma"
-                                         : "No hi ha ajuda per a aquest tema";
-  return Utf8ToCp850(text) + ": AJUDA\\" + std::string(topic) + ".HLP";
+  constexpr PerLanguage<std::string_view> kNoHelp = {
+      .catalan = "No hi ha ajuda per a aquest tema",
+      .galician = "Non hai axuda para este tema",
+      .aranese = "Non i a ajuda entà aguest tèma",
+      .spanish = "No hay ayuda para este tema"};
+  return Utf8ToCp850(kNoHelp.For(OperatorLanguage())) + ": AJUDA\\" + std::string(topic) + ".HLP";
 }
 
 // Lines of a help file of `size` bytes: the records it holds, a record cut

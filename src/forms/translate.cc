@@ -9,6 +9,7 @@
 #include "frame/session.h"
 #include "platform/files.h"
 #include "platform/suite_path.h"
+#include "util/language.h"
 
 namespace qav {
 namespace {
@@ -69,11 +70,9 @@ std::string Translate(std::string_view text) {
   LoadIfChanged(path);
   const auto found = s.records.find(std::string(text));
   if (found == s.records.end()) return std::string(text);
-  const std::string& language = session.SessionLanguage;
-  if (language == "SPA") return found->second[2];
-  if (language == "GLG") return found->second[0];
-  if (language == "OCI") return found->second[1];
-  return std::string(text);
+  const auto& [galician, aranese, spanish] = found->second;
+  const PerLanguage<std::string_view> texts = {text, galician, aranese, spanish};
+  return std::string(texts.For(OperatorLanguage()));
 }
 
 void ResetTranslations() { State() = TranslationState{}; }

@@ -12,6 +12,7 @@
 #include "screen/frame.h"
 #include "screen/windows.h"
 #include "util/dates.h"
+#include "util/language.h"
 #include "util/packed_digits.h"
 #include "util/text.h"
 
@@ -122,10 +123,11 @@ std::string PickText(const Day& d) {
 }  // namespace
 
 std::string_view WeekdayHeading(std::string_view language) {
-  language = language.substr(0, 3);
-  if (language == "SPA" || language == "GLG") return " L  M  X  J  V  S  D";
-  if (language == "OCI") return "DL DT DC DJ DD DS DG";
-  return "DL DT DC DJ DV DS DG";
+  constexpr PerLanguage<std::string_view> kHeadings = {.catalan = "DL DT DC DJ DV DS DG",
+                                                       .galician = " L  M  X  J  V  S  D",
+                                                       .aranese = "DL DT DC DJ DD DS DG",
+                                                       .spanish = " L  M  X  J  V  S  D"};
+  return kHeadings.For(LanguageOf(language));
 }
 
 void DrawCalendarQuarter(int16_t year, int16_t month, CalendarPanel* panel) {

@@ -8,6 +8,7 @@
 #include "frame/session.h"
 #include "frame/settings.h"
 #include "platform/clock.h"
+#include "util/language.h"
 #include "util/packed_digits.h"
 #include "util/text.h"
 
@@ -194,26 +195,26 @@ int64_t DayCount(const DecodedDate& a, const DecodedDate& b) {
 }
 
 // Month names, ten characters a slot, code page 850.
-struct Language {
+struct DateWords {
   std::string_view months;
   std::string_view before_month;
   std::string_view before_vowel_month;
   std::string_view before_other;
 };
 
-constexpr Language kSpanish = {
+constexpr DateWords kSpanish = {
     "enero     febrero   marzo     abril     mayo      junio     "
     "julio     agosto    septiembreoctubre   noviembre diciembre ",
     " de ", " de ", " de "};
-constexpr Language kGalician = {
+constexpr DateWords kGalician = {
     "janeiro   fevereiro mar\x87o     abril     maio      junho     "
     "julho     agosto    setembro  outubro   novembro  dezembro  ",
     " de ", " de ", " do "};
-constexpr Language kAranese = {
+constexpr DateWords kAranese = {
     "g\x8Ar       hereu\x8Ar   mar\x87      abriu     mai       junh      "
     "junhsega  agost     seteme    octobre   noveme    deseme    ",
     " de ", " d'", " deth "};
-constexpr Language kCatalan = {
+constexpr DateWords kCatalan = {
     "gener     febrer    mar\x87      abril     maig      juny      "
     "juliol    agost     setembre  octubre   novembre  desembre  ",
     " de ", " d'", " del "};
@@ -223,16 +224,10 @@ static_assert(kGalician.months.size() == 12 * kMonthSlot);
 static_assert(kAranese.months.size() == 12 * kMonthSlot);
 static_assert(kCatalan.months.size() == 12 * kMonthSlot);
 
-const Language& SessionLanguageTable() {
-  std::string_view code = Session().SessionLanguage;
-  code = code.substr(0, 3);
-  if (code == "SPA") return kSpanish;
-  if (code == "GLG") return kGalician;
-  if (code == "OCI") return kAranese;
-  return kCatalan;
-}
+constexpr PerLanguage<const DateWords*> kDateWords = {
+    .catalan = &kCatalan, .galician = &kGalician, .aranese = &kAranese, .spanish = &kSpanish};
 
-std::string_view MonthSlot(const Language& language, int month) {
+std::string_view MonthSlot(const DateWords& language, int month) {
   return language.months.substr((month - 1) * kMonthSlot, kMonthSlot);
 }
 
@@ -352,7 +347,7 @@ std::string FormatDate(std::string_view date, int16_t style, std::string_view pa
   std::string year = digits.substr(0, 4);
   if (style == -1) return year + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
 
-  const Language& language = SessionLanguageTable();
+  const DateWords& language = *kDateWords.For(OperatorLanguage());
   int month_number = DigitPairValue(std::string_view(digits).substr(4, 2));
   int day_number = DigitPairValue(std::string_view(digits).substr(6, 2));
   std::string month = std::to_string(month_number);
