@@ -9,6 +9,7 @@
 #include "util/dates.h"
 #include "util/packed_digits.h"
 #include "util/text.h"
+#include "util/user_setting.h"
 
 namespace qav {
 namespace {
@@ -183,7 +184,7 @@ void ReadSessionSettings() {
   s.PrintDevice = ReadSetting(terminal_file, "Sistema", "Sortida");
   s.SessionLanguage = FitTo3(ReadSetting(terminal_file, "Sistema", "Idioma"));
   if (IsAllChar(s.SessionLanguage, ' ')) {
-    s.SessionLanguage = FitTo3(ReadSetting(s.RootDir + "Varn.ini", "Usuari", "Idioma"));
+    s.SessionLanguage = FitTo3(ReadUserSetting("Idioma"));
   }
 
   if (!GetEnvironment("HTTP_USER_AGENT").empty() || !GetEnvironment("HTTP_ACCEPT").empty()) {

@@ -13,6 +13,7 @@
 #include "util/number_mask.h"
 #include "util/packed_digits.h"
 #include "util/text.h"
+#include "util/user_setting.h"
 
 namespace qav {
 namespace {
@@ -184,7 +185,7 @@ constexpr int16_t kReportFiles[] = {kPropertyFile, kOwnerFile, kReceiptFile};
 
 
 std::string OrganisationName() {
-  return ReadSetting(Session().RootDir + "Varn.ini", "Usuari", "Empresa").substr(0, 40);
+  return ReadUserSetting("Empresa").substr(0, 40);
 }
 
 ReportResult WriteReceiptReport() {

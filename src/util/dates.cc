@@ -1,16 +1,14 @@
 #include "util/dates.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <limits>
 
-#include "frame/session.h"
-#include "frame/settings.h"
 #include "platform/clock.h"
 #include "util/language.h"
 #include "util/packed_digits.h"
 #include "util/text.h"
+#include "util/user_setting.h"
 
 namespace qav {
 namespace {
@@ -20,35 +18,14 @@ constexpr int kMaxPart = std::numeric_limits<int16_t>::max();
 // dates of any length stay in 64-bit arithmetic.
 constexpr int64_t kYearCap = 1000000000;
 
-// Cached settings: a slot holding only NUL bytes has not been read yet.
 struct DateSettings {
-  std::array<char, 1> separator{};  // DatCaracter
-  std::array<char, 3> order{};      // DatOrdre
+  KeptUserSetting<1> separator;  // DatCaracter
+  KeptUserSetting<3> order;      // DatOrdre
 };
 
 DateSettings& Settings() {
   static DateSettings settings;
   return settings;
-}
-
-template <size_t N>
-bool AllNul(const std::array<char, N>& slot) {
-  return std::all_of(slot.begin(), slot.end(), [](char c) { return c == '\0'; });
-}
-
-template <size_t N>
-void LoadSlot(std::array<char, N>* slot, std::string_view key, std::string_view fallback) {
-  if (!AllNul(*slot)) return;
-  std::string value = ReadSetting(Session().RootDir + "Varn.ini", "Usuari", key);
-  value.resize(N, ' ');
-  if (value.find_first_not_of(' ') == std::string::npos) value = fallback;
-  std::copy_n(value.begin(), N, slot->begin());
-}
-
-void LoadDateSettings() {
-  DateSettings& s = Settings();
-  LoadSlot(&s.separator, "DatCaracter", "/");
-  LoadSlot(&s.order, "DatOrdre", "DMA");
 }
 
 int CurrentYear() { return Now().year; }
@@ -339,8 +316,9 @@ int16_t WeekdayOf(std::string_view date) {
 }
 
 std::string FormatDate(std::string_view date, int16_t style, std::string_view parts) {
-  LoadDateSettings();
-  const DateSettings& settings = Settings();
+  DateSettings& settings = Settings();
+  const char separator = settings.separator.Value("DatCaracter", "/").front();
+  const std::string_view order = settings.order.Value("DatOrdre", "DMA");
 
   std::string digits = UnpackDigits(date);
   digits.resize(8, '0');
@@ -359,7 +337,7 @@ std::string FormatDate(std::string_view date, int16_t style, std::string_view pa
 
   std::string text;
   if (month_number != 0 || day_number != 0) {
-    for (char letter : settings.order) {
+    for (char letter : order) {
       if ((letter != 'D' && letter != 'M' && letter != 'A') || !wanted(letter)) continue;
       std::string piece;
       if (letter == 'D') {
@@ -375,7 +353,7 @@ std::string FormatDate(std::string_view date, int16_t style, std::string_view pa
       }
       if (!text.empty()) {
         if (style < 2) {
-          text += settings.separator[0];
+          text += separator;
         } else if (letter == 'M') {
           text += StartsWithVowel(piece) ? language.before_vowel_month : language.before_month;
         } else {

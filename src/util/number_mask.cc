@@ -7,27 +7,19 @@
 #include <vector>
 
 #include "frame/session.h"
-#include "frame/settings.h"
+#include "util/user_setting.h"
 
 namespace qav {
 namespace {
 
-// Cached settings: NUL means not read yet.
 struct NumberMaskSettings {
-  char decimal = '\0';    // DecCaracter
-  char thousands = '\0';  // MilCaracter
+  KeptUserSetting<1> decimal;    // DecCaracter
+  KeptUserSetting<1> thousands;  // MilCaracter
 };
 
 NumberMaskSettings& Settings() {
   static NumberMaskSettings settings;
   return settings;
-}
-
-void LoadSlot(char* slot, std::string_view key, char fallback) {
-  if (*slot != '\0') return;
-  std::string value = ReadSetting(Session().RootDir + "Varn.ini", "Usuari", key);
-  char c = value.empty() ? ' ' : value[0];
-  *slot = c == ' ' ? fallback : c;
 }
 
 constexpr float kPesetaRate = 166.386f;
@@ -81,10 +73,8 @@ std::string LastChars(const std::string& text, size_t n) {
 
 std::string FormatPicture(std::string_view mask, double value) {
   NumberMaskSettings& settings = Settings();
-  LoadSlot(&settings.decimal, "DecCaracter", '\'');
-  LoadSlot(&settings.thousands, "MilCaracter", '.');
-  const char point = settings.decimal;
-  const char thousands = settings.thousands;
+  const char point = settings.decimal.Value("DecCaracter", "'").front();
+  const char thousands = settings.thousands.Value("MilCaracter", ".").front();
 
   const int64_t n = static_cast<int64_t>(mask.size());
   int64_t s = 0;  // decimal positions (digits and signs after the point)
