@@ -28,7 +28,31 @@ DateSettings& Settings() {
   return settings;
 }
 
+// The century window: a year typed with two digits stands for one of the
+// years from 50 before this year to 49 after it, and DateToEditText writes
+// exactly these years with two digits, so that they read back the same.
+constexpr int kWindowBehind = 50;
+constexpr int kWindowAhead = 49;
+
 int CurrentYear() { return Now().year; }
+
+// A year typed short, put in this century and moved once by a hundred
+// years toward the window (a three-digit year may still lie outside it).
+int64_t IntoCenturyWindow(int64_t typed_year) {
+  const int current = CurrentYear();
+  int64_t year = typed_year + 100 * (current / 100);
+  if (year - current > kWindowAhead) {
+    year -= 100;
+  } else if (current - year > kWindowBehind) {
+    year += 100;
+  }
+  return year;
+}
+
+bool InCenturyWindow(int64_t year) {
+  const int current = CurrentYear();
+  return year >= current - kWindowBehind && year <= current + kWindowAhead;
+}
 
 int64_t FloorMod(int64_t a, int64_t m) {
   int64_t r = a % m;
@@ -54,6 +78,17 @@ struct TypedDate {
   int day = 0, month = 0, year = 0;
   std::string_view year_text;  // trimmed
 };
+
+// The year a typed date stands for: one typed with up to three digits goes
+// into the century window when the day and month are given, any other is
+// taken as typed. ParseDateText stores this year and ValidateDateText
+// checks it, so that a date accepted is a date stored.
+int64_t YearOf(const TypedDate& typed) {
+  if (typed.day > 0 && typed.month > 0 && typed.year_text.size() <= 3) {
+    return IntoCenturyWindow(typed.year);
+  }
+  return typed.year;
+}
 
 // The reading shared by ParseDateText and ValidateDateText.
 bool ReadTypedDate(std::string_view text, TypedDate* date) {
@@ -228,32 +263,13 @@ int DaysInMonth(int month, int year, LeapRule rule) {
 PackedDate ParseDateText(std::string_view text) {
   TypedDate typed;
   if (!ReadTypedDate(text, &typed)) return PackedDate(kZeroDate);
-  int year = typed.year;
-  if (typed.day > 0 && typed.month > 0 && typed.year_text.size() <= 3) {
-    int current = CurrentYear();
-    year += 100 * (current / 100);
-    if (year - current > 49) {
-      year -= 100;
-    } else if (current - year > 50) {
-      year += 100;
-    }
-  }
-  return PackDigits(ZeroPad(year, 4) + ZeroPad(typed.month, 2) + ZeroPad(typed.day, 2));
+  return PackDigits(ZeroPad(YearOf(typed), 4) + ZeroPad(typed.month, 2) + ZeroPad(typed.day, 2));
 }
 
 bool ValidateDateText(std::string_view text) {
   TypedDate typed;
   if (!ReadTypedDate(text, &typed)) return true;
-  int64_t year = typed.year;
-  if (year < 100 && typed.year_text.size() <= 3) {
-    int current = CurrentYear();
-    year += 100 * (current / 100);
-    if (year - current > 50) {
-      year -= 100;
-    } else if (current - year > 50) {
-      year += 100;
-    }
-  }
+  const int64_t year = YearOf(typed);
   int64_t v = year * 10000 + typed.month * 100 + typed.day;
   if (v > 15821004 && v < 15821015) return true;
   if (typed.month < 1 || typed.month > 12) return true;
@@ -264,8 +280,7 @@ std::string DateToEditText(std::string_view date) {
   DecodedDate d = DecodeDate(date);
   if (d.day == 0 && d.month == 0) return {};
   std::string text = ZeroPad(d.day, 2) + ZeroPad(d.month, 2);
-  int current = CurrentYear();
-  if (d.year >= current - 50 && d.year <= current + 49) {
+  if (InCenturyWindow(d.year)) {
     text += ZeroPad(d.year % 100, 2);
   } else {
     text += PadDigits(d.year_digits, 4);

@@ -35,15 +35,16 @@ int DaysInMonth(int month, int year, LeapRule rule);
 // the digits DDMMYY... without separators. A year typed with up to three
 // digits is put in this century and moved back or forward by one when it
 // lies more than 49 years ahead or 50 behind, so two digits land in
-// [this year - 50, this year + 49]. The day and month are not range-checked. Text that is not a date gives the zero
-// date; so does a part whose number does not fit in 16 bits.
+// [this year - 50, this year + 49]. The day and month are not
+// range-checked. Text that is not a date gives the zero date; so does a
+// part whose number does not fit in 16 bits.
 PackedDate ParseDateText(std::string_view text);
 
 // True when the text is NOT a valid date: unreadable, a day or month out of
 // range, or one of the days 1582-10-05 to 1582-10-14 that the Gregorian
-// reform dropped. A year below 100 typed with up to three digits is moved
-// into [this year - 50, this year + 50]; a three-digit year of 100 or more
-// is checked as typed.
+// reform dropped. The year checked is the one ParseDateText stores (a year
+// typed short goes into the same century window), so that a date accepted
+// is never stored as a day that does not exist.
 bool ValidateDateText(std::string_view text);
 
 // The edit text of a stored date, DDMMYY when ParseDateText reads the two

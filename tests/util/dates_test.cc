@@ -116,7 +116,7 @@ TEST_F(DatesTest, ValidateDateText) {
       {"31/12/2024", false}, {"32/12/2024", true},
       {"10/10/1582", true}, {"5/10/1582", true},  {"14/10/1582", true},
       {"4/10/1582", false}, {"15/10/1582", false},
-      {"1/1/123", false},   // a three-digit year is checked as typed
+      {"1/1/123", false},   // checked as the 2023 it is stored as
       {"29/2/24", false},   // 2024
       {"29/2/77", true},    // 1977
       {"030424", false},    {"300224", true},
@@ -126,11 +126,51 @@ TEST_F(DatesTest, ValidateDateText) {
   for (const Case& c : cases) EXPECT_EQ(ValidateDateText(c.text), c.invalid) << c.text;
 }
 
-TEST_F(DatesTest, ValidateWindowIsSymmetric) {
-  // In 2026 a two-digit year lands in [1976, 2076]: 29/2/76 is 2076 (leap),
+TEST_F(DatesTest, ValidateWindowIsTheReadersWindow) {
+  // In 2026 a two-digit year lands in [1976, 2075]: 29/2/76 is 1976 (leap),
   // 29/2/75 is 2075 (not leap).
   EXPECT_FALSE(ValidateDateText("29/2/76"));
   EXPECT_TRUE(ValidateDateText("29/2/75"));
+}
+
+// The check and the reading once had windows of their own (this year + 50
+// and + 49 at the top, a three-digit year checked as typed but stored
+// expanded), so a date could pass as one year and be stored as another: in
+// 1950 "29/2/00" passed as 2000 and was stored as 1900-02-29, a day that
+// does not exist. The check now takes the reader's year.
+TEST_F(DatesTest, ValidateChecksTheDateThatIsStored) {
+  struct Case {
+    int current_year;
+    const char* text;
+    bool invalid;
+    const char* stored;  // ParseDateText's digits
+  } cases[] = {
+      {1950, "29/2/00", true, "19000229"},   // 1900 is no leap year
+      {2050, "29/2/00", false, "20000229"},  // 2000 is one
+      {2050, "29/2/99", true, "20990229"},
+      {2026, "29/2/400", true, "23000229"},  // 2400 moved back to 2300
+      {2026, "29/2/404", false, "23040229"},
+      {2026, "29/2/124", false, "20240229"},
+      {2026, "29/2/0400", false, "04000229"},  // four digits: as typed
+  };
+  for (const Case& c : cases) {
+    SetYear(c.current_year);
+    EXPECT_EQ(ValidateDateText(c.text), c.invalid) << c.current_year << " " << c.text;
+    EXPECT_EQ(UnpackDigits(ParseDateText(c.text)), c.stored) << c.current_year << " " << c.text;
+  }
+}
+
+TEST_F(DatesTest, EveryShortYearThatPassesIsARealDayWhenStored) {
+  for (int current = 1940; current <= 2460; current += 10) {
+    SetYear(current);
+    for (int typed = 0; typed < 1000; ++typed) {
+      const std::string text = "29/2/" + std::to_string(typed);
+      const std::string digits = UnpackDigits(ParseDateText(text));
+      const int year = std::stoi(digits.substr(0, 4));
+      const bool real = DaysInMonth(2, year, LeapRule::kGregorian) == 29;
+      ASSERT_EQ(ValidateDateText(text), !real) << current << " " << text << " -> " << digits;
+    }
+  }
 }
 
 TEST_F(DatesTest, DateToEditText) {
