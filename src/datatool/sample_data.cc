@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datatool/csv_writer.h"
+#include "platform/cp850.h"
 
 namespace qav {
 namespace {
@@ -90,13 +91,6 @@ class Random {
   std::mt19937 engine_;
 };
 
-// Characters of a UTF-8 text.
-size_t Characters(const std::string& text) {
-  size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 constexpr size_t kNameWidth = 30;
 
 std::string PropertyName(Random& r) {
@@ -138,7 +132,7 @@ std::string OwnerName(Random& r) {
   const bool with_i = r.Below(2) == 0;
   for (const std::string& name : {first + " " + one + (with_i ? " i " : " ") + two,
                                   first + " " + one + " " + two, first + " " + one}) {
-    if (Characters(name) <= kNameWidth) return name;
+    if (Utf8Width(name) <= kNameWidth) return name;
   }
   return first;
 }

@@ -68,6 +68,12 @@ void AppendUtf8(char32_t u, std::string* out) {
   }
 }
 
+size_t Utf8Width(std::string_view text) {
+  size_t width = 0;
+  for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+  return width;
+}
+
 size_t DecodeUtf8(std::string_view text, size_t pos, char32_t* out) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b0 = byte(pos);

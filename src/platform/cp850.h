@@ -32,6 +32,9 @@ bool IsCp850Representable(std::string_view utf8);
 void AppendUtf8(char32_t u, std::string* out);
 // Decodes one character at `pos`; returns the bytes used, 0 when malformed or cut short.
 size_t DecodeUtf8(std::string_view text, size_t pos, char32_t* out);
+// The characters of a UTF-8 text (its bytes but the continuation bytes),
+// each taken as one column wide.
+size_t Utf8Width(std::string_view text);
 
 }  // namespace qav
 

@@ -330,16 +330,7 @@ void TerminalBackend::DrawTooSmallMessage() {
   const int needed_height = follow_size_ ? following_.min_height : grid_height_;
   std::vector<std::string> lines;
   if (following_.notice) {
-    std::string text;
-    for (unsigned char c : following_.notice(COLS, LINES, needed_width, needed_height)) {
-      const char32_t glyph = Cp850Glyph(c);
-      if (utf8_) {
-        AppendUtf8(glyph, &text);
-      } else {
-        text += AsciiGlyph(glyph);
-      }
-    }
-    lines = WrapNotice(text, COLS);
+    lines = NoticeLines(following_.notice(COLS, LINES, needed_width, needed_height), COLS, utf8_);
   } else {
     lines = TooSmallMessage(COLS, LINES, needed_width, needed_height, utf8_);
   }

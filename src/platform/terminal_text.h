@@ -4,7 +4,6 @@
 #ifndef QAV_PLATFORM_TERMINAL_TEXT_H_
 #define QAV_PLATFORM_TERMINAL_TEXT_H_
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,17 +11,14 @@
 namespace qav {
 
 // The notice for a terminal of columns × rows that must show a grid of
-// needed_columns × needed_rows, as UTF-8 lines (ASCII when `utf8` is false)
-// broken between words to fit `columns`.
+// needed_columns × needed_rows, as NoticeLines gives it.
 std::vector<std::string> TooSmallMessage(int columns, int rows, int needed_columns,
                                          int needed_rows, bool utf8);
 
-// A UTF-8 text as lines broken between words to fit `columns`; a word longer
-// than a line is cut, so every piece of it shows.
-std::vector<std::string> WrapNotice(const std::string& text, int columns);
-
-// The characters of a UTF-8 text, each taken as one column wide.
-size_t Utf8Width(std::string_view text);
+// A code page 850 notice as lines for the terminal: broken between words to
+// fit `columns` (a word longer than a line is cut, so every piece of it
+// shows), each line in UTF-8, or in ASCII stand-ins when `utf8` is false.
+std::vector<std::string> NoticeLines(std::string_view text, int columns, bool utf8);
 
 // An ASCII character that looks like the glyph: lines for box drawing, #
 // for shades and blocks, < and > for the pointers, ? for anything else.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/wrap_text.h"
 #include "screen/colours.h"
 
 namespace qav {
@@ -15,20 +16,11 @@ constexpr char kPressAKey[] = "Premeu una tecla per continuar";
 constexpr int kNoticeMinimumWidth = 40, kNoticeMinimumHeight = 8;
 constexpr char kKeysWhileTooSmall[] = "\x1B\r\x03";  // Esc, Enter, Ctrl+C
 
-std::vector<std::string> Wrapped(const std::vector<std::string>& lines, size_t width) {
+std::vector<std::string> Wrapped(const std::vector<std::string>& lines, int width) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    if (line.empty()) out.emplace_back();
-    for (size_t at = 0; at < line.size();) {
-      size_t take = std::min(width, line.size() - at);
-      if (at + take < line.size()) {
-        const size_t blank = line.rfind(' ', at + take);
-        if (blank != std::string::npos && blank > at) take = blank - at;
-      }
-      out.push_back(line.substr(at, take));
-      at += take;
-      while (at < line.size() && line[at] == ' ') ++at;
-    }
+    if (line.empty()) out.emplace_back();  // an empty line stays one
+    for (std::string& piece : WrappedLines(line, width)) out.push_back(std::move(piece));
   }
   return out;
 }
@@ -36,7 +28,7 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& lines, size_t w
 void DrawNotice(const std::vector<std::string>& lines) {
   const int width = ConsoleWidth();
   const int height = ConsoleHeight();
-  const size_t inner = static_cast<size_t>(std::max(10, width - 6));
+  const int inner = std::max(10, width - 6);
   std::vector<std::string> text = Wrapped(lines, inner);
   const size_t room = static_cast<size_t>(std::max(1, height - 6));
   if (text.size() > room) {

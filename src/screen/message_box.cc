@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/wrap_text.h"
 #include "screen/colours.h"
 #include "screen/frame.h"
 #include "screen/windows.h"
-#include "screen/wrap_text.h"
-#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -19,8 +19,8 @@ constexpr int kLineWidth = 76;
 
 void ShowMessageBox(int row, std::string_view text) {
   SetColour("+rh");
-  const std::string lines = WrapText(text, 0, kLineWidth, "i");
-  const int n = static_cast<int>(lines.size()) / kLineWidth;
+  const std::vector<std::string> lines = WrappedLines(text, kLineWidth);
+  const int n = static_cast<int>(lines.size());
   int top = row - ((n + 1) / 2) - 2;
   if (top < 1) top = 1;
   int bottom = top + n + 1;
@@ -36,20 +36,14 @@ void ShowMessageBox(int row, std::string_view text) {
     return;
   }
   int widest = 0;
-  for (int i = 0; i < n; ++i) {
-    const std::string_view line =
-        std::string_view(lines).substr(static_cast<size_t>(i) * kLineWidth, kLineWidth);
-    widest = std::max(widest, static_cast<int>(TrimTrailingBlanks(line).size()));
-  }
+  for (const std::string& line : lines) widest = std::max(widest, static_cast<int>(line.size()));
   const int left = 39 - (widest + 1) / 2;
   const int right = 42 + widest / 2;
   OpenWindow(top, left, bottom, right);
   DrawFrame(1);
   for (int i = 0; i < n; ++i) {
-    const std::string_view line =
-        std::string_view(lines).substr(static_cast<size_t>(i) * kLineWidth, kLineWidth);
     LocateInWindow(i + 1, 2);
-    WriteText(TrimTrailingBlanks(line));
+    WriteText(lines[i]);
   }
   SetColour("-");
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/cp850.h"
 #include "platform/terminal_caps.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_text.h"
@@ -188,6 +189,14 @@ TEST(TerminalTextTest, TooSmallMessageOnATinyWindowCutsWords) {
   EXPECT_EQ(letters.substr(0, 11), "Theterminal");
   EXPECT_EQ(letters.substr(letters.size() - 7), "window.");
   EXPECT_FALSE(TooSmallMessage(0, 0, 80, 25, true).empty());
+}
+
+TEST(TerminalTextTest, ANoticeIsWrappedInItsCodePageAndShownInTheTerminals) {
+  const std::string notice = "LA FINESTRA \x90S MASSA PETITA";
+  EXPECT_EQ(NoticeLines(notice, 12, true),
+            (std::vector<std::string>{"LA FINESTRA", "\u00c9S MASSA", "PETITA"}));
+  EXPECT_EQ(NoticeLines(notice, 12, false),
+            (std::vector<std::string>{"LA FINESTRA", "?S MASSA", "PETITA"}));
 }
 
 TEST(TerminalTextTest, AsciiStandIns) {
