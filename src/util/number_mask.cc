@@ -49,8 +49,8 @@ std::string WholeDigits(double whole) {
 // digits and sign do not fit.
 std::string PlainNumber(const std::string& digits, int64_t decimals, bool negative, char point,
                         size_t width) {
-  int64_t g = static_cast<int64_t>(digits.size());
-  int64_t integer_digits = std::max<int64_t>(g - decimals, 0);
+  const int64_t digit_count = static_cast<int64_t>(digits.size());
+  const int64_t integer_digits = std::max<int64_t>(digit_count - decimals, 0);
   if (static_cast<int64_t>(width) < integer_digits + (negative ? 1 : 0)) {
     return std::string(width, '!');
   }
@@ -58,7 +58,9 @@ std::string PlainNumber(const std::string& digits, int64_t decimals, bool negati
   plain += digits.substr(0, static_cast<size_t>(integer_digits));
   if (decimals > 0) {
     plain += point;
-    if (g < decimals) plain += std::string(static_cast<size_t>(decimals - g), '0');
+    if (digit_count < decimals) {
+      plain += std::string(static_cast<size_t>(decimals - digit_count), '0');
+    }
     plain += digits.substr(static_cast<size_t>(integer_digits));
   }
   if (plain.size() >= width) return plain.substr(0, width);
@@ -76,109 +78,137 @@ std::string FormatPicture(std::string_view mask, double value) {
   const char point = settings.decimal.Value("DecCaracter", "'").front();
   const char thousands = settings.thousands.Value("MilCaracter", ".").front();
 
-  const int64_t n = static_cast<int64_t>(mask.size());
-  int64_t s = 0;  // decimal positions (digits and signs after the point)
-  int64_t l = 0;  // decimal digits directly after the point
+  // Positions count from 1, as in the mask's own terms.
+  const int64_t length = static_cast<int64_t>(mask.size());
+  // The digit and sign positions after the point; set to 0 once the first
+  // pass has passed the point, so that everything left of it counts as the
+  // integer part (`i < length - fraction_positions`).
+  int64_t fraction_positions = 0;
+  // The digit positions directly after the point: the value's scale.
+  int64_t fraction_digits = 0;
   size_t point_at = mask.find('.');
   if (point_at != std::string_view::npos) {
-    s = std::count_if(mask.begin() + point_at + 1, mask.end(), IsDecimalPosition);
-    if (s > 0) {
-      for (size_t j = point_at + 1; j < mask.size() && IsDigitPosition(mask[j]); ++j) ++l;
+    fraction_positions = std::count_if(mask.begin() + point_at + 1, mask.end(), IsDecimalPosition);
+    if (fraction_positions > 0) {
+      for (size_t j = point_at + 1; j < mask.size() && IsDigitPosition(mask[j]); ++j) {
+        ++fraction_digits;
+      }
     }
   }
   const bool has_sign = mask.find_first_of("+-") != std::string_view::npos;
   const bool negative = value < 0;
 
   if (!std::isfinite(value)) return std::string(mask.size(), '!');
-  double scaled = value == 0 ? 0.0 : std::fabs(value) * PowerOfTen(l);
+  double scaled = value == 0 ? 0.0 : std::fabs(value) * PowerOfTen(fraction_digits);
   if (!std::isfinite(scaled)) return std::string(mask.size(), '!');
   double whole = std::floor(scaled);
   double fraction = scaled - whole;
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) == 1.0)) whole += 1;
 
   const std::string digits = WholeDigits(whole);
-  const int64_t g = static_cast<int64_t>(digits.size());
+  const int64_t digit_count = static_cast<int64_t>(digits.size());
   // nonzero_from[x]: some digit at x (1-based) or to its right is not "0".
-  std::vector<bool> nonzero_from(static_cast<size_t>(g) + 2, false);
-  for (int64_t x = g; x >= 1; --x) {
+  std::vector<bool> nonzero_from(static_cast<size_t>(digit_count) + 2, false);
+  for (int64_t x = digit_count; x >= 1; --x) {
     nonzero_from[x] = nonzero_from[x + 1] || digits[x - 1] != '0';
   }
 
   std::string out(mask);
-  int64_t x = s + g - l;  // the digit of `digits` for the current position
-  int64_t i = n;          // positions count from 1
-  int w = 0;              // fill marker: 256 + fill character when no digit was placed
-  for (; i >= 1 && x >= 1; --i) {
+  // The digit of `digits` (1-based) that the next digit position shows;
+  // past digit_count the position has no digit.
+  int64_t next_digit = fraction_positions + digit_count - fraction_digits;
+  int64_t i = length;
+  // What the last digit position passed showed where it had no digit: its
+  // fill (a blank for "Z", "*" for "*", none for "9"), and whether it showed
+  // that fill rather than a digit. A point or a comma next to it takes the
+  // fill, so that blanks and stars run on unbroken.
+  char fill = '\0';
+  bool showed_fill = false;
+  // First pass, right to left, while digits are left to place.
+  for (; i >= 1 && next_digit >= 1; --i) {
     char& pos = out[i - 1];
-    char digit = x <= g ? digits[x - 1] : '\0';
+    const bool integer_part = i < length - fraction_positions;
+    const char digit = next_digit <= digit_count ? digits[next_digit - 1] : '\0';
     switch (mask[i - 1]) {
       case '9':
         pos = digit ? digit : '0';
-        w = 0;
-        --x;
+        fill = '\0';
+        showed_fill = false;
+        --next_digit;
         break;
       case 'Z':
       case 'z':
-        if (i < n - s || s == 0 || (x <= g && nonzero_from[x])) {
-          pos = digit ? digit : (i < n - s ? ' ' : '0');
-          w = 32 + (digit ? 0 : 256);
+        if (integer_part || fraction_positions == 0 ||
+            (next_digit <= digit_count && nonzero_from[next_digit])) {
+          pos = digit ? digit : (integer_part ? ' ' : '0');
+          showed_fill = !digit;
         } else {
-          pos = ' ';
-          w = 288;
+          pos = ' ';  // a trailing zero decimal
+          showed_fill = true;
         }
-        --x;
+        fill = ' ';
+        --next_digit;
         break;
       case '*':
         pos = digit ? digit : '*';
-        w = 42 + (digit ? 0 : 256);
-        --x;
+        fill = '*';
+        showed_fill = !digit;
+        --next_digit;
         break;
       case '.':
-        pos = w < 256 ? point : static_cast<char>(w - 256);
-        s = 0;
+        pos = showed_fill ? fill : point;
+        fraction_positions = 0;
         break;
       case ',':
         pos = thousands;
         break;
       case '-':
         pos = negative ? '-' : ' ';
-        if (s > 0) --x;
+        if (fraction_positions > 0) --next_digit;
         break;
       case '+':
         pos = negative ? '-' : '+';
-        if (s > 0) --x;
+        if (fraction_positions > 0) --next_digit;
         break;
       default:
         break;
     }
   }
-  if (x >= 1) return PlainNumber(digits, l, negative, point, mask.size());
+  if (next_digit >= 1) {
+    return PlainNumber(digits, fraction_digits, negative, point, mask.size());
+  }
 
+  // Second pass over the positions left of the digits: fills, and the minus
+  // in the first free position when the mask has no sign position of its own.
   bool minus_pending = negative;
   for (; i >= 1; --i) {
     char& pos = out[i - 1];
+    const bool integer_part = i < length - fraction_positions;
     const bool place_minus = minus_pending && !has_sign;
     switch (mask[i - 1]) {
       case '9':
-        if (place_minus && i < n - s) {
+        if (place_minus && integer_part) {
           pos = '-';
           minus_pending = false;
         } else {
           pos = '0';
         }
-        w = 0;
+        fill = '\0';
+        showed_fill = false;
         break;
       case 'Z':
       case 'z':
         if (place_minus) {
           pos = '-';
           minus_pending = false;
-        } else if (i < n - s || value == 0) {
+        } else if (integer_part || value == 0) {
           pos = ' ';
-          w = 288;
+          fill = ' ';
+          showed_fill = true;
         } else {
           pos = '0';
-          w = 32;
+          fill = ' ';
+          showed_fill = false;
         }
         break;
       case '*':
@@ -186,20 +216,21 @@ std::string FormatPicture(std::string_view mask, double value) {
           pos = '-';
           minus_pending = false;
         } else {
-          pos = i < n - s ? '*' : '0';
+          pos = integer_part ? '*' : '0';
         }
-        w = 42;
+        fill = '*';
+        showed_fill = false;
         break;
       case ',':
         if (place_minus) {
           pos = '-';
           minus_pending = false;
         } else {
-          pos = w != 0 ? static_cast<char>(w % 256) : thousands;
+          pos = fill != '\0' ? fill : thousands;
         }
         break;
       case '.':
-        pos = w < 256 ? point : static_cast<char>(w % 256);
+        pos = showed_fill ? fill : point;
         break;
       case '-':
         pos = minus_pending ? '-' : ' ';
@@ -213,8 +244,8 @@ std::string FormatPicture(std::string_view mask, double value) {
   }
   // A minus with no position to take it would make the value read as
   // positive: show the plain number instead.
-  if (minus_pending && !has_sign && g > 0) {
-    return PlainNumber(digits, l, negative, point, mask.size());
+  if (minus_pending && !has_sign && digit_count > 0) {
+    return PlainNumber(digits, fraction_digits, negative, point, mask.size());
   }
   return out;
 }
