@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "data/record_file.h"
 #include "data/record_files.h"
 #include "data/suite_records.h"
 #include "forms/form_set.h"
@@ -37,7 +38,6 @@
 #include "lookup/lookup_list.h"
 #include "lookup/lookup_pages.h"
 #include "platform/console.h"
-#include "recman/record_file.h"
 #include "screen/colours.h"
 #include "screen/frame.h"
 #include "screen/windows.h"

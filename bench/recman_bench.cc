@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "recman/record_file.h"
+#include "data/record_file.h"
+#include "platform/bytes.h"
 #include "recman/record_manager.h"
 #include "recman/status.h"
 
@@ -39,7 +40,7 @@ std::vector<uint32_t> g_probes;  // ids to search for, the same for both sides
 // Record: a 4-byte little-endian id (key 0, binary, unique), then filler.
 std::string RecordOf(uint32_t id) {
   std::string record(kRecordLength, 'r');
-  for (int i = 0; i < 4; ++i) record[i] = static_cast<char>(id >> (8 * i));
+  WriteLittleEndian32(id, record.data());
   return record;
 }
 

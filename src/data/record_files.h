@@ -1,12 +1,13 @@
-// The record-access layer: the program's only way to the record manager. It
-// keeps a table of up to 40 open record files, each named by a number the
-// caller chooses and bound to the caller's record variable, into which
-// every read copies the record found. Files are read by key, stepped in key
-// order and re-read by position; the layer adds file name resolution (".dat"
-// by default), creation of a missing file from ddf\<base>.xdf under the root
-// folder, waiting while a file or record is locked (with a message), the
-// key bookkeeping, the collation form of keys, and the fatal open error in
-// the operator's language.
+// The record-access layer: the program's way to its record files, over
+// record_file.h (the one path to the record manager). It keeps a table of
+// up to 40 open record files, each named by a number the caller chooses and
+// bound to the caller's record variable, into which every read copies the
+// record found. Files are read by key, stepped in key order and re-read by
+// position; the layer adds file name resolution (".dat" by default),
+// creation of a missing file from ddf\<base>.xdf under the root folder,
+// waiting while a file or record is locked (with a message), the key
+// bookkeeping, the collation form of keys, and the fatal open error in the
+// operator's language. Each file's definition is read once, at open.
 #ifndef QAV_DATA_RECORD_FILES_H_
 #define QAV_DATA_RECORD_FILES_H_
 
@@ -17,12 +18,14 @@
 #include <string_view>
 
 #include "data/suite_records.h"
+#include "recman/status.h"
 
 namespace qav {
 
 // Statuses of the layer itself; every other non-zero status is the record
-// manager's (recman/status.h).
-constexpr int16_t kFileNotOpen = 3;
+// manager's (recman/status.h). A file number not open is told as the record
+// manager tells a file not open.
+constexpr int16_t kFileNotOpen = kRmFileNotOpen;
 constexpr int16_t kFileNumberInUse = 1002;
 constexpr int16_t kNoFreeSlot = 1003;
 constexpr int16_t kNoSuchKey = 1004;
@@ -33,11 +36,9 @@ constexpr int16_t kWrongLayout = 1005;
 // The record manager's end of the file: the one status besides 0 that is a
 // walk's normal end (a greater-or-equal read past the last key gives it
 // too). Any other status met on a walk is a fault to report.
-constexpr int16_t kEndOfFile = 9;
+constexpr int16_t kEndOfFile = kRmEndOfFile;
 
 constexpr int kRecordSlots = 40;
-constexpr size_t kDataBufferSize = 1536;
-constexpr size_t kKeyBufferSize = 256;
 
 // Opens (creating it when missing) and registers a record file. `buffer`
 // receives every record read; it holds `buffer_size` bytes and must stay in
@@ -111,7 +112,8 @@ void SetOpenFailureHandler(OpenFailureHandler handler);
 // The ending of the default handler; tests replace it so the process goes on.
 void SetProgramEndForTest(std::function<void(int code)> end);
 
-// Empties the table without calling the record manager; for tests.
+// Empties the table without the record manager's Reset, closing what it
+// still holds; for tests.
 void ForgetRecordFiles();
 
 // Called after every read through the layer (ReadByKey, StepRecord) with

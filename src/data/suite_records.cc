@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/bytes.h"
 #include "util/text.h"
 
 namespace qav {
@@ -74,8 +75,7 @@ std::string EncodeReceipt(const ReceiptRecord& r) {
   Put(&record, 4, r.issued, 4);
   Put(&record, 8, r.sequence, 1);
   Put(&record, 9, r.collected, 4);
-  const uint32_t amount = static_cast<uint32_t>(r.amount_cents);
-  for (int i = 0; i < 4; ++i) record[13 + static_cast<size_t>(i)] = static_cast<char>(amount >> (8 * i));
+  WriteLittleEndian32(static_cast<uint32_t>(r.amount_cents), record.data() + 13);
   record[21] = r.state;
   return record;
 }
@@ -94,10 +94,7 @@ ReceiptRecord DecodeReceipt(std::string_view bytes) {
   r.issued = Get(bytes, 4, 4);
   r.sequence = Get(bytes, 8, 1);
   r.collected = Get(bytes, 9, 4);
-  const std::string amount = Get(bytes, 13, 4);
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(amount[static_cast<size_t>(i)])) << (8 * i);
-  r.amount_cents = static_cast<int32_t>(v);
+  r.amount_cents = static_cast<int32_t>(ReadLittleEndian32(Get(bytes, 13, 4).data()));
   r.state = Get(bytes, 21, 1)[0];
   return r;
 }
@@ -148,9 +145,18 @@ FileDefinition ReceiptFileDefinition() {
 
 std::string DataDefinitionFile(const FileDefinition& definition) {
   const std::string creation = EncodeFileDefinition(definition);
-  std::string file{static_cast<char>(creation.size() & 0xFF),
-                   static_cast<char>((creation.size() >> 8) & 0xFF)};
+  std::string file;
+  AppendLittleEndian16(static_cast<uint16_t>(creation.size()), &file);
   return file + creation;
+}
+
+bool DataDefinitionCreation(std::string_view file, std::string* creation) {
+  creation->clear();
+  if (file.size() < 2) return false;
+  const int16_t length = static_cast<int16_t>(ReadLittleEndian16(file.data()));
+  if (length <= 0) return false;
+  *creation = std::string(file.substr(2, static_cast<size_t>(length)));
+  return creation->size() == static_cast<size_t>(length);
 }
 
 bool SuiteFileDefinition(std::string_view base, FileDefinition* definition) {

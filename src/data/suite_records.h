@@ -103,8 +103,13 @@ FileDefinition OwnerFileDefinition();
 FileDefinition ReceiptFileDefinition();
 
 // The data definition file's bytes: the length of the creation data in two
-// little-endian bytes, then the creation data.
+// little-endian bytes (signed), then the creation data.
 std::string DataDefinitionFile(const FileDefinition& definition);
+
+// The creation data in a data definition file's bytes. False when they are
+// not whole: the file is shorter than its 2-byte length, the length is not
+// positive, or the bytes end before it; *creation then holds what there is.
+bool DataDefinitionCreation(std::string_view file, std::string* creation);
 
 // The suite's file of that base name (FinquesH, PropietH, CobramH), in any
 // case; false for another name.

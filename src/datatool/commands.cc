@@ -144,12 +144,11 @@ int RunStat(const std::string& root_option, const std::string& name) {
   if (ToolStatus status = OpenNamedFile(root_option, name, &file, &table, &known); !status.ok()) {
     return Fail(status);
   }
-  FileDefinition definition;
   uint32_t records = 0;
-  if (const int16_t status = file.Stat(&definition, &records); status != kRmOk) {
+  if (const int16_t status = file.Count(&records); status != kRmOk) {
     return Fail(ToolStatus::Error("cannot read " + file.host_path() + ": " + StatusText(status)));
   }
-  std::fputs(DescribeFile(file.host_path(), definition, records).c_str(), stdout);
+  std::fputs(DescribeFile(file.host_path(), file.definition(), records).c_str(), stdout);
   return 0;
 }
 

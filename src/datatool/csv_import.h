@@ -1,7 +1,7 @@
 // Loads a CSV file (see record_rows.h for its columns) into one of the
 // suite's record files, all of it or nothing: every row is read and checked
 // first, duplicates within the file included, and then all the records go
-// in through one InsertRecords transaction, which also refuses a key that
+// in through one InsertAll transaction, which also refuses a key that
 // the record file already holds. A process killed in the middle leaves the
 // file as it was before. A refused row is told as "FILE:LINE: reason", LINE
 // being the line on which the row begins.

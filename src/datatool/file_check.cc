@@ -1,31 +1,10 @@
 #include "datatool/file_check.h"
 
-#include <algorithm>
-
+#include "recman/key_collation.h"
 #include "recman/status.h"
 
 namespace qav {
 namespace {
-
-// The bytes of a key value that compare, byte by byte, in the key's order:
-// binary segments (little-endian numbers) reversed, alternate segments
-// translated through the file's table.
-std::string Collation(const FileDefinition& definition, const KeyDefinition& key,
-                      std::string_view record) {
-  std::string out;
-  for (const KeySegment& s : key.segments) {
-    std::string part(record.substr(std::min<size_t>(s.position - 1, record.size()), s.length));
-    part.resize(s.length, '\0');
-    if ((s.flags & kSegmentBinary) != 0) {
-      std::reverse(part.begin(), part.end());
-    } else if ((s.flags & kSegmentAlternate) != 0) {
-      for (char& c : part)
-        c = static_cast<char>(definition.alternate_table[static_cast<unsigned char>(c)]);
-    }
-    out += part;
-  }
-  return out;
-}
 
 uint64_t Fingerprint(std::string_view record) {
   uint64_t h = 14695981039346656037ull;
@@ -80,9 +59,9 @@ std::string DescribeFile(const std::string& host_path, const FileDefinition& def
 CheckReport CheckFile(DataFile* file, const Table* table) {
   CheckReport report;
   Problems problems(&report);
-  FileDefinition definition;
-  if (const int16_t status = file->Stat(&definition, &report.records); status != kRmOk) {
-    problems.Add("cannot read the definition: " + StatusText(status));
+  const FileDefinition& definition = file->definition();
+  if (const int16_t status = file->Count(&report.records); status != kRmOk) {
+    problems.Add("cannot read the number of records: " + StatusText(status));
     return report;
   }
   bool decode = table != nullptr;
@@ -111,7 +90,9 @@ CheckReport CheckFile(DataFile* file, const Table* table) {
     for (; status == kRmOk; status = file->ReadNext(static_cast<int>(k), &record)) {
       ++count;
       fingerprint += Fingerprint(record);
-      std::string value = Collation(definition, key, record);
+      const int key_number = static_cast<int>(k);
+      std::string value =
+          CollationForm(definition, key_number, KeyValue(definition, key_number, record));
       if (count > 1) {
         if (value < previous) {
           problems.Add(label + "record " + std::to_string(count) + " in key order (" +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes.h"
 #include "recman/status.h"
 
 namespace qav {
@@ -13,17 +14,11 @@ constexpr uint16_t kKnownFlags =
     kSegmentDuplicates | kSegmentBinary | kSegmentContinues | kSegmentAlternate;
 
 uint16_t Get16(std::string_view data, size_t offset) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(data[offset]) |
-                               static_cast<uint8_t>(data[offset + 1]) << 8);
+  return ReadLittleEndian16(data.data() + offset);
 }
 
 void Put16(std::string* out, size_t offset, uint16_t value) {
-  (*out)[offset] = static_cast<char>(value & 0xFF);
-  (*out)[offset + 1] = static_cast<char>(value >> 8);
-}
-
-void Put32(std::string* out, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) (*out)[offset + i] = static_cast<char>(value >> (8 * i));
+  WriteLittleEndian16(value, out->data() + offset);
 }
 
 }  // namespace
@@ -56,7 +51,8 @@ bool FileDefinition::UsesAlternate() const {
   return false;
 }
 
-int16_t ParseFileDefinition(std::string_view data, FileDefinition* definition) {
+int16_t ParseFileDefinition(std::string_view data, FileDefinition* definition,
+                            uint32_t* record_count) {
   if (data.size() < kEntrySize) return kRmInvalidKeyDefinition;
   FileDefinition result;
   result.record_length = Get16(data, 0);
@@ -109,6 +105,7 @@ int16_t ParseFileDefinition(std::string_view data, FileDefinition* definition) {
     }
   }
   *definition = std::move(result);
+  if (record_count != nullptr) *record_count = ReadLittleEndian32(data.data() + 6);
   return kRmOk;
 }
 
@@ -120,7 +117,7 @@ std::string EncodeFileDefinition(const FileDefinition& definition, uint32_t reco
   Put16(&out, 0, definition.record_length);
   Put16(&out, 2, definition.page_size);
   Put16(&out, 4, static_cast<uint16_t>(definition.keys.size()));
-  Put32(&out, 6, record_count);
+  WriteLittleEndian32(record_count, out.data() + 6);
   size_t offset = kEntrySize;
   for (const KeyDefinition& key : definition.keys) {
     for (size_t s = 0; s < key.segments.size(); ++s) {

@@ -32,6 +32,7 @@
 #define QAV_RECMAN_FILE_DEFINITION_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ struct FileDefinition {
   static constexpr int kMaxSegments = 64;
   static constexpr int kMaxKeyLength = 255;
   static constexpr uint8_t kAlternateSignature = 0xAC;
+  // The longest layout: the header, every segment and the alternate table.
+  static constexpr size_t kMaxLayoutSize = 16 * (1 + kMaxSegments) + 1 + 8 + 256;
 
   uint16_t record_length = 0;
   uint16_t page_size = 1024;
@@ -81,9 +84,11 @@ struct FileDefinition {
   bool UsesAlternate() const;
 };
 
-// Reads creation data. Returns kRmOk and fills *definition, or the status
-// that names the first fault found.
-int16_t ParseFileDefinition(std::string_view data, FileDefinition* definition);
+// Reads creation data or a Stat answer. Returns kRmOk and fills *definition
+// (and *record_count, when given, from +6), or the status that names the
+// first fault found.
+int16_t ParseFileDefinition(std::string_view data, FileDefinition* definition,
+                            uint32_t* record_count = nullptr);
 
 // The layout above, with the number of records at +6.
 std::string EncodeFileDefinition(const FileDefinition& definition, uint32_t record_count = 0);

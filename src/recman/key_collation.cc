@@ -16,16 +16,17 @@ std::string CollationForm(const FileDefinition& definition, int key, std::string
   std::string form(value);
   size_t at = 0;
   for (const KeySegment& segment : definition.keys[key].segments) {
-    const auto begin = form.begin() + static_cast<std::ptrdiff_t>(at);
-    const auto end = begin + segment.length;
+    const size_t end = at + segment.length;
     if (segment.flags & kSegmentBinary) {
-      std::reverse(begin, end);
+      if (form.size() < end) form.resize(end, '\0');
+      std::reverse(form.begin() + static_cast<std::ptrdiff_t>(at),
+                   form.begin() + static_cast<std::ptrdiff_t>(end));
     } else if (segment.flags & kSegmentAlternate) {
-      for (auto it = begin; it != end; ++it) {
-        *it = static_cast<char>(definition.alternate_table[static_cast<uint8_t>(*it)]);
+      for (size_t i = at; i < end && i < form.size(); ++i) {
+        form[i] = static_cast<char>(definition.alternate_table[static_cast<uint8_t>(form[i])]);
       }
     }
-    at += segment.length;
+    at = end;
   }
   return form;
 }

@@ -18,7 +18,11 @@ namespace qav {
 // `record` holds at least the file's record length.
 std::string KeyValue(const FileDefinition& definition, int key, std::string_view record);
 
-// `value` holds exactly the key's length.
+// `value` is the key's bytes. A value of another length (a prefix a caller
+// compares with, a longer text) has its form too: a binary segment it does
+// not hold whole is completed with zero bytes, as a shorter number's high
+// bytes are, other segments are taken as far as the value goes, and bytes
+// beyond the key are kept as they are.
 std::string CollationForm(const FileDefinition& definition, int key, std::string_view value);
 
 }  // namespace qav

@@ -43,9 +43,7 @@ class KeyCursor {
   // open's view of the file changed): the next step looks again.
   void DropReadAhead() { ahead_valid_ = false; }
 
-  bool positioned() const { return positioned_; }
   bool on_record() const { return on_record_; }
-  int key() const { return key_; }
   uint32_t position() const { return position_; }
 
  private:

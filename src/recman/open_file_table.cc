@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace qav {
 namespace {
 
@@ -23,23 +25,15 @@ OpenFileTable& Table() {
   return table;
 }
 
-uint32_t Get32(const unsigned char* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void Put32(unsigned char* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 Entry* FindEntry(const void* position_block) {
   if (position_block == nullptr) return nullptr;
   const auto* block = static_cast<const unsigned char*>(position_block);
   if (std::memcmp(block, kSignature, sizeof kSignature) != 0) return nullptr;
-  const uint32_t index = Get32(block + 4);
+  const uint32_t index = ReadLittleEndian32(block + 4);
   std::vector<Entry>& entries = Table().entries;
   if (index >= entries.size()) return nullptr;
   Entry& entry = entries[index];
-  if (!entry.file || entry.generation != Get32(block + 8)) return nullptr;
+  if (!entry.file || entry.generation != ReadLittleEndian32(block + 8)) return nullptr;
   return &entry;
 }
 
@@ -64,8 +58,8 @@ void AddOpenFile(std::unique_ptr<OpenFile> file, void* position_block) {
   auto* block = static_cast<unsigned char*>(position_block);
   std::memset(block, 0, kBlockSize);
   std::memcpy(block, kSignature, sizeof kSignature);
-  Put32(block + 4, static_cast<uint32_t>(index));
-  Put32(block + 8, entries[index].generation);
+  WriteLittleEndian32(static_cast<uint32_t>(index), block + 4);
+  WriteLittleEndian32(entries[index].generation, block + 8);
 }
 
 void CloseOpenFile(void* position_block) {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "platform/suite_path.h"
+#include "platform/bytes.h"
 #include "recman/file_definition.h"
 #include "recman/key_collation.h"
 #include "recman/open_file_table.h"
@@ -110,9 +110,8 @@ int16_t DoOpen(const Call& call) {
   if (call.key_number != kOpenNormal && call.key_number != kOpenExclusive) {
     return kRmInvalidOperation;
   }
-  const std::string_view name = call.Text();
-  if (name.empty()) return kRmInvalidFileName;
-  const std::string path = HostPath(name);
+  const std::string path(call.Text());
+  if (path.empty()) return kRmInvalidFileName;
   std::unique_ptr<StoredFile> stored;
   const int16_t status =
       StorageFor(path).Open(path, call.key_number == kOpenExclusive, &stored);
@@ -125,15 +124,14 @@ int16_t DoCreate(const Call& call) {
   if (call.key_number != kCreateReplace && call.key_number != kCreateNew) {
     return kRmInvalidOperation;
   }
-  const std::string_view name = call.Text();
-  if (name.empty()) return kRmInvalidFileName;
+  const std::string path(call.Text());
+  if (path.empty()) return kRmInvalidFileName;
   FileDefinition definition;
   const size_t offered = call.data_length ? *call.data_length : 0;
   if (const int16_t status = ParseFileDefinition(call.Data(offered), &definition);
       status != kRmOk) {
     return status;
   }
-  const std::string path = HostPath(name);
   return StorageFor(path).Create(path, definition, call.key_number == kCreateReplace);
 }
 
@@ -153,9 +151,7 @@ int16_t Lookup(OpenFile& file, int operation, const Call& call, const StoredRow*
       return cursor.Seek(KeySeek::kLast, key, {}, row);
     case kOpGetDirect: {
       if (call.data_size < 4) return kRmInvalidPosition;
-      const uint32_t position = call.data[0] | call.data[1] << 8 | call.data[2] << 16 |
-                                static_cast<uint32_t>(call.data[3]) << 24;
-      return cursor.Direct(key, position, row);
+      return cursor.Direct(key, ReadLittleEndian32(call.data), row);
     }
     default:
       break;
@@ -295,9 +291,8 @@ int16_t DoGetPosition(OpenFile& file, const Call& call) {
     call.SetLength(0);
     return kRmNoCurrentRecord;
   }
-  const uint32_t position = file.cursor.position();
-  const char bytes[4] = {static_cast<char>(position), static_cast<char>(position >> 8),
-                         static_cast<char>(position >> 16), static_cast<char>(position >> 24)};
+  char bytes[4];
+  WriteLittleEndian32(file.cursor.position(), bytes);
   return ReturnData(call, std::string_view(bytes, 4));
 }
 

@@ -9,7 +9,8 @@
 // The call, by operation (data = data buffer, length = *data_length, key =
 // key buffer and key_length, number = key_number):
 //
-//   0  Open         key: the file's path (up to a zero byte); number: 0 normal,
+//   0  Open         key: the file's suite path (up to a zero byte), which
+//                   also chooses its storage (storage.h); number: 0 normal,
 //                   -4 exclusive (every other Open gets 85 until Close); data
 //                   (the owner name) is not used. Fills the position block.
 //   1  Close        Gives back the file, its lock and the position block.

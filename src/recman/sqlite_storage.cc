@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/suite_path.h"
 #include "recman/lock_file.h"
 #include "recman/status.h"
 
@@ -534,7 +535,7 @@ int16_t BuildDatabase(const std::string& path, const FileDefinition& definition)
 int16_t SqliteStorage::Create(const std::string& path, const FileDefinition& definition,
                               bool replace) {
   std::string canonical;
-  if (!CanonicalPath(path, &canonical)) return kRmCannotCreate;
+  if (!CanonicalPath(HostPath(path), &canonical)) return kRmCannotCreate;
   // The exclusive open lock keeps every other open and Create out meanwhile.
   LockFile lock;
   if (const int error = lock.Open(canonical); error != 0) {
@@ -562,14 +563,15 @@ int16_t SqliteStorage::Create(const std::string& path, const FileDefinition& def
 
 int16_t SqliteStorage::Open(const std::string& path, bool exclusive,
                             std::unique_ptr<StoredFile>* file) {
+  const std::string host = HostPath(path);
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
+  if (stat(host.c_str(), &st) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? kRmFileNotFound
                                                : StatusOfErrno(errno, kRmIoError);
   }
   if (!S_ISREG(st.st_mode)) return kRmNotARecordFile;
   std::string canonical;
-  if (!CanonicalPath(path, &canonical)) return kRmFileNotFound;
+  if (!CanonicalPath(host, &canonical)) return kRmFileNotFound;
   auto opened = std::make_unique<SqliteFile>();
   if (const int16_t status = opened->Open(canonical, exclusive); status != kRmOk) return status;
   *file = std::move(opened);

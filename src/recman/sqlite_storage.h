@@ -1,4 +1,6 @@
-// Record files as SQLite databases, one per record file at its own path:
+// Record files as SQLite databases, one per record file at the host path of
+// its suite path (platform/suite_path.h: "\" becomes "/", a component is
+// found in any case):
 //
 //   definition(layout BLOB, record_count INTEGER)   one row: the creation
 //       data as file_definition.h lays them out, and the number of records

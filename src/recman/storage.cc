@@ -4,7 +4,7 @@
 
 namespace qav {
 
-Storage& StorageFor(const std::string&) {
+Storage& StorageFor(std::string_view) {
   static SqliteStorage sqlite;
   return sqlite;
 }

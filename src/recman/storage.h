@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recman/file_definition.h"
@@ -71,6 +72,8 @@ class StoredFile {
   virtual int16_t EndSnapshot() = 0;
 };
 
+// Paths are suite paths, as the record manager's callers write them ("\"
+// or "/", any case); each backend finds its own place for them.
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -82,8 +85,9 @@ class Storage {
                        std::unique_ptr<StoredFile>* file) = 0;
 };
 
-// The backend for a host path: SQLite files for now.
-Storage& StorageFor(const std::string& path);
+// The backend that keeps the record file at a suite path: SQLite files on
+// this host. The one place where a backend is chosen.
+Storage& StorageFor(std::string_view path);
 
 }  // namespace qav
 

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
+#include "data/record_file.h"
 #include "data/suite_records.h"
 #include "frame/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "recman/child_process.h"
 #include "recman/file_definition.h"
-#include "recman/record_manager.h"
 #include "screen/colours.h"
 #include "screen/windows.h"
 #include "support/temp_dir.h"
@@ -75,19 +75,11 @@ class RecordFilesTest : public ::testing::Test {
   // Creates DADES\Items with the given records, through the record manager.
   void Fill(const std::vector<std::string>& records) {
     ASSERT_EQ(OpenRecordFile(600, Path("DADES\\Items"), scratch_, sizeof scratch_), 0);
-    std::array<char, kPositionBlockSize> block{};
-    std::string key(256, '\0');
-    std::string path = Path("DADES\\Items.dat");
-    path.push_back('\0');
-    uint32_t length = 0;
-    ASSERT_EQ(RecordManagerCall(kOpOpen, block.data(), nullptr, &length, path.data(),
-                                static_cast<int16_t>(path.size() - 1), 0), 0);
-    for (const std::string& r : records) {
-      std::string data = r;
-      length = static_cast<uint32_t>(data.size());
-      ASSERT_EQ(RecordManagerCall(kOpInsert, block.data(), data.data(), &length, key.data(), 255, 0), 0);
+    {
+      RecordFile file;
+      ASSERT_EQ(file.Open(Path("DADES\\Items.dat")), 0);
+      for (const std::string& r : records) ASSERT_EQ(file.Insert(r), 0);
     }
-    RecordManagerCall(kOpClose, block.data(), nullptr, &length, nullptr, 0, 0);
     ASSERT_EQ(ResetRecordFiles(), 0);
   }
 
@@ -139,6 +131,33 @@ TEST_F(RecordFilesTest, CreatesFromDefinitionThenReadsAndSteps) {
   EXPECT_EQ(std::string(record_, 12), Item(300, "aaaa"));
   EXPECT_EQ(CurrentKey(511), Id(300));
   EXPECT_TRUE(std::filesystem::exists(Path("DADES/Items.dat")));
+}
+
+// Records longer than the 1536 bytes a call buffer of the suite holds are
+// read whole and copied as far as the caller's buffer goes, never past it.
+TEST_F(RecordFilesTest, LongRecordsAreCopiedAsFarAsTheBufferGoes) {
+  std::filesystem::create_directories(Path("DADES"));
+  FileDefinition wide;
+  wide.record_length = 4000;
+  wide.AddKey({{1, 2, 0}});
+  dir_.Write("ddf/Wide.xdf", DataDefinitionFile(wide));
+  std::string record(4000, 'x');
+  record.replace(0, 2, "k1");
+  record.replace(3990, 10, "0123456789");
+  ASSERT_EQ(OpenRecordFile(1, Path("DADES\\Wide"), scratch_, sizeof scratch_), 0);
+  {
+    RecordFile file;
+    ASSERT_EQ(file.Open(Path("DADES\\Wide.dat")), 0);
+    ASSERT_EQ(file.Insert(record), 0);
+  }
+  std::vector<char> whole(4000 + 8, '-');
+  ASSERT_EQ(OpenRecordFile(2, Path("DADES\\Wide"), whole.data(), 4000), 0);
+  EXPECT_EQ(ReadByKey(2, 0, "k1", 0), 0);
+  EXPECT_EQ(std::string(whole.data(), 4000), record);
+  EXPECT_EQ(std::string(whole.data() + 4000, 8), "--------");
+  EXPECT_EQ(ReadByKey(1, 0, "k1", 0), 0);
+  EXPECT_EQ(std::string(scratch_, sizeof scratch_), record.substr(0, sizeof scratch_));
+  EXPECT_EQ(std::string(record_, sizeof record_), std::string(sizeof record_, '\0'));
 }
 
 TEST_F(RecordFilesTest, TableLimitsAndFilesNotOpen) {
@@ -248,13 +267,10 @@ TEST_F(RecordFilesTest, AFileThatDoesNotFitTheLayoutIsRefused) {
     EXPECT_EQ(ReadByKey(4, 0, "", 1), kFileNotOpen);
   }
   // The refused file was closed again: nothing keeps it open.
-  std::array<char, kPositionBlockSize> block{};
-  std::string path = Path("DADES/Items.dat") + '\0';
-  uint32_t length = 0;
-  EXPECT_EQ(RecordManagerCall(kOpOpen, block.data(), nullptr, &length, path.data(),
-                              static_cast<int16_t>(path.size() - 1), kOpenExclusive),
-            0);
-  RecordManagerCall(kOpClose, block.data(), nullptr, &length, nullptr, 0, 0);
+  {
+    RecordFile file;
+    EXPECT_EQ(file.Open(Path("DADES/Items.dat"), /*exclusive=*/true), 0);
+  }
   // A missing file whose data definition does not fit is not created.
   failures_.clear();
   dir_.Write("ddf/Wrong.xdf", DataDefinitionFile(short_records));
@@ -304,26 +320,16 @@ class LockedRecordTest : public RecordFilesTest {
     Fill({Item(10, "aaaa"), Item(20, "bbbb")});
     const std::string path = Path("DADES\\Items.dat");
     holder_ = std::make_unique<testing::ChildProcess>([path, exclusive](const testing::Channel& ch) {
-      std::array<char, kPositionBlockSize> block{};
-      std::string p = path;
-      p.push_back('\0');
-      uint32_t length = 0;
-      if (RecordManagerCall(kOpOpen, block.data(), nullptr, &length, p.data(),
-                            static_cast<int16_t>(path.size()), exclusive ? kOpenExclusive : 0) != 0) {
-        return 1;
-      }
-      if (!exclusive) {
-        std::string data(12, ' '), key = Id(20);
-        key.resize(256, '\0');
-        length = 12;
-        if (RecordManagerCall(kLockBias + kOpGetEqual, block.data(), data.data(), &length,
-                              key.data(), 2, 0) != 0) {
-          return 2;
-        }
+      RecordFile file;
+      if (file.Open(path, exclusive) != 0) return 1;
+      std::string record;
+      if (!exclusive &&
+          file.Read(kOpGetEqual, 0, Id(20), &record, nullptr, ReadLock::kRecord) != 0) {
+        return 2;
       }
       ch.Send('L');  // holding
       ch.Receive();  // until told
-      RecordManagerCall(kOpClose, block.data(), nullptr, &length, nullptr, 0, 0);
+      file.Close();
       ch.Send('F');  // free
       ch.Receive();
       return 0;

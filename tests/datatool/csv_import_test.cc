@@ -8,12 +8,12 @@
 
 #include <unordered_set>
 
+#include "data/record_file.h"
 #include "data/suite_records.h"
 #include "datatool/file_check.h"
 #include "datatool/sample_data.h"
 #include "datatool_test_util.h"
 #include "platform/suite_path.h"
-#include "recman/record_file.h"
 #include "recman/status.h"
 
 namespace qav {

@@ -79,9 +79,8 @@ class TestSuite {
   uint32_t Count(Table table) {
     DataFile file;
     if (!OpenSuiteFile(root_, table, /*create=*/true, &file).ok()) return 0xFFFFFFFF;
-    FileDefinition definition;
     uint32_t records = 0;
-    file.Stat(&definition, &records);
+    file.Count(&records);
     return records;
   }
 

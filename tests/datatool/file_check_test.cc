@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "data/record_file.h"
 #include "data/suite_records.h"
 #include "datatool_test_util.h"
 #include "platform/suite_path.h"
-#include "recman/record_file.h"
 
 namespace qav {
 namespace {

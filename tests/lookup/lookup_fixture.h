@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "data/record_file.h"
 #include "data/record_files.h"
 #include "forms/form_set.h"
 #include "forms/key_reader.h"
 #include "frame/session.h"
 #include "platform/console.h"
 #include "recman/file_definition.h"
-#include "recman/record_file.h"
 #include "screen/colours.h"
 #include "screen/exit_keys.h"
 #include "screen/text_stack.h"

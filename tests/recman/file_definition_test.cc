@@ -57,7 +57,9 @@ TEST(FileDefinitionTest, ParsesWhatItEncodesAndIgnoresTheRestOfTheBuffer) {
   std::string bytes = EncodeFileDefinition(original, 77);
   bytes.resize(1536, ' ');  // as a caller's blank-filled buffer comes
   FileDefinition parsed;
-  ASSERT_EQ(ParseFileDefinition(bytes, &parsed), kRmOk);
+  uint32_t record_count = 0;
+  ASSERT_EQ(ParseFileDefinition(bytes, &parsed, &record_count), kRmOk);
+  EXPECT_EQ(record_count, 77u);  // as Stat answers
   EXPECT_EQ(parsed.keys.size(), 2u);
   EXPECT_EQ(parsed.keys[0].Length(), 8);
   EXPECT_FALSE(parsed.keys[0].duplicates);

@@ -27,6 +27,21 @@ TEST(KeyCollationTest, ValueAndFormBySegment) {
     EXPECT_EQ(KeyValue(definition, c.key, record), c.value) << c.key;
     EXPECT_EQ(CollationForm(definition, c.key, c.value), c.form) << c.key;
   }
+  // Values of other lengths, as callers compare key prefixes: a binary
+  // segment is completed with zero bytes, others go as far as the value,
+  // and bytes beyond the key stay as they are.
+  struct Partial {
+    std::string value, form;
+  } const partials[] = {
+      {"", std::string("\0\0\0\0\0", 5)},
+      {"ab", std::string("AB\0\0\0", 5)},
+      {"abc\x01", std::string("ABC\0\x01", 5)},
+      {"abc\x01\x02" "f", "ABC\x02\x01" "f"},
+      {"abc\x01\x02" "fgxy", "ABC\x02\x01" "fgxy"},
+  };
+  for (const Partial& p : partials) {
+    EXPECT_EQ(CollationForm(definition, 0, p.value), p.form) << p.value;
+  }
 }
 
 }  // namespace

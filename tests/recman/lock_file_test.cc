@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "recman/record_file.h"
+#include "data/record_file.h"
 #include "recman/status.h"
 #include "recman_test_files.h"
 #include "support/temp_dir.h"
@@ -46,7 +46,7 @@ TEST_F(LockFileTest, RecordLockedInAnotherProcess) {
     RecordFile file;
     std::string record;
     if (file.Open(path_) != kRmOk) return 1;
-    parent.Send(Report(file.Read(kOpGetEqual + kLockBias, 0, IdKey(1), &record)));
+    parent.Send(Report(file.Read(kOpGetEqual, 0, IdKey(1), &record, nullptr, ReadLock::kRecord)));
     if (parent.Receive() != 'u') return 2;
     parent.Send(Report(file.Unlock()));
     if (parent.Receive() != 'q') return 3;
@@ -58,20 +58,21 @@ TEST_F(LockFileTest, RecordLockedInAnotherProcess) {
   RecordFile file;
   ASSERT_EQ(file.Open(path_), kRmOk);
   std::string record = "untouched";
-  EXPECT_EQ(file.Read(kOpGetEqual + kLockBias, 0, IdKey(1), &record), kRmRecordInUse);
+  EXPECT_EQ(file.Read(kOpGetEqual, 0, IdKey(1), &record, nullptr, ReadLock::kRecord),
+            kRmRecordInUse);
   EXPECT_EQ(record, "untouched");
   // Plain reads neither wait nor fail; other records lock freely.
   ASSERT_EQ(file.Read(kOpGetEqual, 0, IdKey(1), &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 1);
   EXPECT_EQ(file.Update(Person{1, "upd   ", 0, ""}.Record()), kRmRecordInUse);
   EXPECT_EQ(file.Delete(), kRmRecordInUse);
-  EXPECT_EQ(file.Read(kOpGetNext + kLockBias, 0, {}, &record), kRmOk);
+  EXPECT_EQ(file.Read(kOpGetNext, 0, {}, &record, nullptr, ReadLock::kRecord), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 2);
-  EXPECT_EQ(file.Read(kOpGetPrevious + kLockBias, 0, {}, &record), kRmRecordInUse);
+  EXPECT_EQ(file.Read(kOpGetPrevious, 0, {}, &record, nullptr, ReadLock::kRecord), kRmRecordInUse);
 
   child.Send('u');
   ASSERT_EQ(child.Receive(), Report(kRmOk));  // unlocked
-  EXPECT_EQ(file.Read(kOpGetPrevious + kLockBias, 0, {}, &record), kRmOk);
+  EXPECT_EQ(file.Read(kOpGetPrevious, 0, {}, &record, nullptr, ReadLock::kRecord), kRmOk);
   EXPECT_EQ(file.Update(Person{1, "upd   ", 0, ""}.Record()), kRmOk);
   child.Send('q');
   EXPECT_EQ(child.Wait(), 0);
@@ -112,16 +113,16 @@ TEST_F(LockFileTest, TwoOpensInOneProcessContendToo) {
   ASSERT_EQ(first.Open(path_), kRmOk);
   ASSERT_EQ(second.Open(path_), kRmOk);
   std::string record;
-  ASSERT_EQ(first.Read(kOpGetFirst + kLockBias, 0, {}, &record), kRmOk);
-  EXPECT_EQ(second.Read(kOpGetFirst + kLockBias, 0, {}, &record), kRmRecordInUse);
+  ASSERT_EQ(first.Read(kOpGetFirst, 0, {}, &record, nullptr, ReadLock::kRecord), kRmOk);
+  EXPECT_EQ(second.Read(kOpGetFirst, 0, {}, &record, nullptr, ReadLock::kRecord), kRmRecordInUse);
   // Reading another record gives the lock back; so do Unlock and Close.
   ASSERT_EQ(first.Read(kOpGetNext, 0, {}, &record), kRmOk);
-  ASSERT_EQ(second.Read(kOpGetFirst + kLockBias, 0, {}, &record), kRmOk);
-  EXPECT_EQ(first.Read(kOpGetFirst + kLockBias, 0, {}, &record), kRmRecordInUse);
+  ASSERT_EQ(second.Read(kOpGetFirst, 0, {}, &record, nullptr, ReadLock::kRecord), kRmOk);
+  EXPECT_EQ(first.Read(kOpGetFirst, 0, {}, &record, nullptr, ReadLock::kRecord), kRmRecordInUse);
   ASSERT_EQ(second.Unlock(), kRmOk);
-  ASSERT_EQ(first.Read(kOpGetFirst + kLockBias, 0, {}, &record), kRmOk);
+  ASSERT_EQ(first.Read(kOpGetFirst, 0, {}, &record, nullptr, ReadLock::kRecord), kRmOk);
   ASSERT_EQ(first.Close(), kRmOk);
-  EXPECT_EQ(second.Read(kOpGetFirst + kLockBias, 0, {}, &record), kRmOk);
+  EXPECT_EQ(second.Read(kOpGetFirst, 0, {}, &record, nullptr, ReadLock::kRecord), kRmOk);
 
   RecordFile exclusive;
   EXPECT_EQ(exclusive.Open(path_, /*exclusive=*/true), kRmFileInUse);

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "recman/record_file.h"
+#include "data/record_file.h"
 #include "recman/status.h"
 #include "recman_test_files.h"
 #include "support/temp_dir.h"
@@ -255,7 +255,7 @@ TEST_F(RecordManagerTest, KeyOrderMatchesAnIndependentSort) {
         return std::tuple(std::get<0>(e), std::get<1>(e)) > probe;
       });
       struct Search {
-        int16_t operation;
+        RecordOperation operation;
         std::optional<uint16_t> id;
       } const searches[] = {
           {kOpGetGreaterOrEqual,
@@ -307,9 +307,8 @@ TEST_F(RecordManagerTest, DuplicatesInInsertOrderAndUniqueKeysRefuseThem) {
   EXPECT_EQ(file.Update(Person{7, "same  ", 1, "xx"}.Record()), kRmDuplicateKey);
   ASSERT_EQ(file.Read(kOpGetEqual, 0, std::string("\x09\0", 2), &record), kRmOk);
   EXPECT_EQ(record, people[2].Record());
-  FileDefinition definition;
   uint32_t count = 0;
-  ASSERT_EQ(file.Stat(&definition, &count), kRmOk);
+  ASSERT_EQ(file.Count(&count), kRmOk);
   EXPECT_EQ(count, 4u);
 
   // A record deleted and inserted again takes a new position: last of its value.
@@ -328,18 +327,18 @@ TEST_F(RecordManagerTest, NextAndPreviousGoOnFromDirectPositionAndDelete) {
       file, {{1, "dan   ", 0, ""}, {2, "bea   ", 0, ""}, {3, "cid   ", 0, ""}, {4, "ann   ", 0, ""}});
   std::string record;
   // Get Direct in key 1's order from record 2 (bea): next cid, previous ann.
-  ASSERT_EQ(file.Read(kOpGetDirect, 1, {}, &record, nullptr, positions.at(2)), kRmOk);
+  ASSERT_EQ(file.ReadAt(positions.at(2), 1, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 2);
   ASSERT_EQ(file.Read(kOpGetNext, 1, {}, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 3);
-  ASSERT_EQ(file.Read(kOpGetDirect, 1, {}, &record, nullptr, positions.at(2)), kRmOk);
+  ASSERT_EQ(file.ReadAt(positions.at(2), 1, &record), kRmOk);
   ASSERT_EQ(file.Read(kOpGetPrevious, 1, {}, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 4);
   // Get Position of the current record, then Direct back to it in key 0's order.
   uint32_t position = 0;
   ASSERT_EQ(file.Position(&position), kRmOk);
   EXPECT_EQ(position, positions.at(4));
-  ASSERT_EQ(file.Read(kOpGetDirect, 0, {}, &record, nullptr, position), kRmOk);
+  ASSERT_EQ(file.ReadAt(position, 0, &record), kRmOk);
   EXPECT_EQ(file.Read(kOpGetNext, 0, {}, &record), kRmEndOfFile);  // 4 is the last id
   ASSERT_EQ(file.Read(kOpGetPrevious, 0, {}, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 3);
@@ -420,10 +419,6 @@ TEST_F(RecordManagerTest, SteppingSeesWhatOtherOpensWrite) {
   EXPECT_EQ(record.substr(2, 6), "newer ");
 }
 
-int16_t Snapshot(RecordFile& file, int16_t operation) {
-  return RecordManagerCall(operation, file.block(), nullptr, nullptr, nullptr, 0, 0);
-}
-
 TEST_F(RecordManagerTest, ASnapshotReadsTheFileAsItStoodWhileOthersWrite) {
   RecordFile reader, writer;
   ASSERT_EQ(reader.Open(path_), kRmOk);
@@ -432,7 +427,7 @@ TEST_F(RecordManagerTest, ASnapshotReadsTheFileAsItStoodWhileOthersWrite) {
   for (uint16_t id = 10; id <= 100; id += 10) records.push_back(Person{id, "", 0, ""}.Record());
   ASSERT_EQ(writer.InsertAll(records), kRmOk);
 
-  ASSERT_EQ(Snapshot(reader, kOpBeginSnapshot), kRmOk);
+  ASSERT_EQ(reader.BeginSnapshot(), kRmOk);
   std::string record;
   ASSERT_EQ(reader.Read(kOpGetFirst, 0, {}, &record), kRmOk);
   ASSERT_EQ(reader.Read(kOpGetNext, 0, {}, &record), kRmOk);  // 20, with more read ahead
@@ -456,23 +451,23 @@ TEST_F(RecordManagerTest, ASnapshotReadsTheFileAsItStoodWhileOthersWrite) {
   EXPECT_EQ(status, kRmEndOfFile);
   EXPECT_EQ(ids, (std::vector<uint16_t>{30, 40, 50, 60, 70, 80, 90, 100}));
   EXPECT_EQ(reader.Read(kOpGetEqual, 0, std::string("\x19\0", 2), &record), kRmKeyNotFound);
-  FileDefinition definition;
   uint32_t count = 0;
-  ASSERT_EQ(reader.Stat(&definition, &count), kRmOk);
+  ASSERT_EQ(reader.Count(&count), kRmOk);
   EXPECT_EQ(count, 10u);
   // A snapshot is only read: no write, no lock, no second snapshot.
   EXPECT_EQ(reader.Insert(Person{120, "", 0, ""}.Record()), kRmInvalidOperation);
-  EXPECT_EQ(reader.Read(kLockBias + kOpGetEqual, 0, std::string("\x0A\0", 2), &record),
+  EXPECT_EQ(reader.Read(kOpGetEqual, 0, std::string("\x0A\0", 2), &record, nullptr,
+                        ReadLock::kRecord),
             kRmInvalidOperation);
-  EXPECT_EQ(Snapshot(reader, kOpBeginSnapshot), kRmInvalidOperation);
+  EXPECT_EQ(reader.BeginSnapshot(), kRmInvalidOperation);
 
   // Ended, it reads the file as it is, going on from where it stands.
-  ASSERT_EQ(Snapshot(reader, kOpEndSnapshot), kRmOk);
+  ASSERT_EQ(reader.EndSnapshot(), kRmOk);
   ASSERT_EQ(reader.Read(kOpGetNext, 0, {}, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 110);
   EXPECT_EQ(Walk(reader, 0, true),
             (std::vector<uint16_t>{10, 20, 25, 40, 50, 60, 70, 80, 90, 100, 110}));
-  EXPECT_EQ(Snapshot(reader, kOpEndSnapshot), kRmOk);  // nothing to end
+  EXPECT_EQ(reader.EndSnapshot(), kRmOk);  // nothing to end
   EXPECT_EQ(reader.Insert(Person{120, "", 0, ""}.Record()), kRmOk);
 }
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "child_process.h"
+#include "data/record_file.h"
 #include "platform/files.h"
-#include "recman/record_file.h"
 #include "recman/status.h"
 #include "recman_test_files.h"
 #include "support/temp_dir.h"
@@ -117,19 +117,18 @@ TEST_F(SqliteStorageTest, CreateKeepsOrReplacesWhole) {
   other.AddKey({{1, 8}});
   EXPECT_EQ(RecordFile::Create(path, other), kRmFileExists);
   RecordFile file;
-  FileDefinition definition;
   uint32_t count = 0;
   ASSERT_EQ(file.Open(path), kRmOk);
-  ASSERT_EQ(file.Stat(&definition, &count), kRmOk);
+  ASSERT_EQ(file.Count(&count), kRmOk);
   EXPECT_EQ(count, 5u);
   EXPECT_EQ(RecordFile::Create(path, other, /*replace=*/true), kRmFileInUse);  // still open
   ASSERT_EQ(file.Close(), kRmOk);
 
   ASSERT_EQ(RecordFile::Create(path, other, /*replace=*/true), kRmOk);
   ASSERT_EQ(file.Open(path), kRmOk);
-  ASSERT_EQ(file.Stat(&definition, &count), kRmOk);
+  ASSERT_EQ(file.Count(&count), kRmOk);
   EXPECT_EQ(count, 0u);
-  EXPECT_EQ(definition.record_length, 8);
+  EXPECT_EQ(file.definition().record_length, 8);
   ASSERT_EQ(file.Close(), kRmOk);
 
   EXPECT_EQ(RecordFile::Create(dir_.path() + "no/such/folder.dat", other), kRmCannotCreate);
@@ -158,7 +157,7 @@ TEST_F(SqliteStorageTest, RecordsAndPositionsOutliveClosing) {
   RecordFile file;
   std::string record;
   ASSERT_EQ(file.Open(path), kRmOk);
-  ASSERT_EQ(file.Read(kOpGetDirect, 1, {}, &record, nullptr, position), kRmOk);
+  ASSERT_EQ(file.ReadAt(position, 1, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 0x21);
   ASSERT_EQ(file.Read(kOpGetNext, 1, {}, &record), kRmOk);
   EXPECT_EQ(Person::IdOf(record), 0x22);
@@ -184,9 +183,8 @@ TEST_F(SqliteStorageTest, WriterKilledAmidInsertsLosesNothingItReported) {
 
   RecordFile file;
   ASSERT_EQ(file.Open(path), kRmOk);
-  FileDefinition definition;
   uint32_t count = 0;
-  ASSERT_EQ(file.Stat(&definition, &count), kRmOk);
+  ASSERT_EQ(file.Count(&count), kRmOk);
   EXPECT_GE(count, static_cast<uint32_t>(kReported));
   uint32_t walked = 0;
   std::string record;

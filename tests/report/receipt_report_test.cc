@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "data/record_file.h"
 #include "data/record_files.h"
 #include "forms/selection.h"
 #include "forms/translate.h"
 #include "frame/settings.h"
 #include "recman/child_process.h"
-#include "recman/record_file.h"
 #include "report/batch_report.h"
 #include "report/print_file.h"
 #include "report/report_fixture.h"

@@ -6,15 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/record_file.h"
 #include "data/record_files.h"
 #include "data/suite_records.h"
 #include "frame/session.h"
-#include "recman/record_manager.h"
 #include "support/temp_dir.h"
 #include "util/dates.h"
 #include "util/packed_digits.h"
@@ -79,24 +78,11 @@ class ReportSuite {
     if (!std::filesystem::exists(path)) {
       FileDefinition d;
       SuiteFileDefinition(base, &d);
-      std::string data = EncodeFileDefinition(d);
-      data.resize(1536, '\0');
-      std::string key = path + '\0';
-      uint32_t length = 1536;
-      std::array<char, kPositionBlockSize> none{};
-      ASSERT_EQ(RecordManagerCall(kOpCreate, none.data(), data.data(), &length, key.data(),
-                                  static_cast<int16_t>(path.size()), kCreateNew), 0);
+      ASSERT_EQ(RecordFile::Create(path, d), 0);
     }
-    std::array<char, kPositionBlockSize> block{};
-    std::string key = path + '\0';
-    uint32_t length = 0;
-    ASSERT_EQ(RecordManagerCall(kOpOpen, block.data(), nullptr, &length, key.data(),
-                                static_cast<int16_t>(path.size()), 0), 0);
-    std::string data = record;
-    std::string key_out(256, '\0');
-    length = static_cast<uint32_t>(data.size());
-    ASSERT_EQ(RecordManagerCall(kOpInsert, block.data(), data.data(), &length, key_out.data(), 255, 0), 0);
-    RecordManagerCall(kOpClose, block.data(), nullptr, &length, nullptr, 0, 0);
+    RecordFile file;
+    ASSERT_EQ(file.Open(path), 0);
+    ASSERT_EQ(file.Insert(record), 0);
   }
 };
 
