@@ -85,9 +85,18 @@ class Storage {
                        std::unique_ptr<StoredFile>* file) = 0;
 };
 
-// The backend that keeps the record file at a suite path: SQLite files on
-// this host. The one place where a backend is chosen.
+// The backend that keeps the record file at a suite path: the one placed
+// under a folder the path lies in, else SQLite files on this host. The one
+// place where a backend is chosen.
 Storage& StorageFor(std::string_view path);
+
+// Places `storage` under every record file whose suite path begins with
+// `folder` ("\" and "/" alike), in place of SQLite files, until
+// ResetStorages; the innermost folder, then the latest placed, wins. Tests
+// place a backend that injects faults under their own folder. A file keeps
+// the backend it was opened by until it is closed.
+void PlaceStorage(const std::string& folder, Storage* storage);
+void ResetStorages();
 
 }  // namespace qav
 

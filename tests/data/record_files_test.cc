@@ -13,10 +13,15 @@
 #include "recman/file_definition.h"
 #include "screen/colours.h"
 #include "screen/windows.h"
+#include "support/fault_storage.h"
 #include "support/temp_dir.h"
 
 namespace qav {
 namespace {
+
+using testing::Fault;
+using testing::FaultStorage;
+using testing::StoredCall;
 
 // Records of 12 bytes: a 2-byte binary id (key 0, unique), a 4-byte text
 // through an upper-casing table (key 1, duplicates), 6 bytes of data.
@@ -292,6 +297,124 @@ TEST_F(RecordFilesTest, AFailedReadIsToldByTheFilesName) {
   // A greater-or-equal read past the last key is the end of the file, the
   // status a walk ends on.
   EXPECT_EQ(ReadByKey(514, 0, Id(1), 1), kEndOfFile);
+}
+
+// A read the storage fails comes back with its status and changes neither
+// the caller's record nor the key; the file stays where it was, and the
+// layer's message names the file.
+TEST_F(RecordFilesTest, AReadTheStorageFailsChangesNothing) {
+  std::filesystem::create_directories(Path("DADES"));
+  Fill({Item(10, "aaaa"), Item(20, "bbbb"), Item(30, "cccc")});
+  FaultStorage storage(dir_.path());
+  ASSERT_EQ(OpenRecordFile(514, Path("DADES\\Items"), record_, sizeof record_), 0);
+  ASSERT_EQ(ReadByKey(514, 0, Id(30), 0), 0);
+  const int32_t position = RecordPosition(514, 0);
+  ASSERT_NE(position, 0);
+  struct Case {
+    const char* what;
+    Fault fault;
+    StoredCall call;
+    std::function<int16_t()> read;
+    int16_t status;
+    uint16_t key;  // the current key after it: a search keeps the value sought
+  } const cases[] = {
+      {"a search", Fault::kIoError, StoredCall::kScan, [] { return ReadByKey(514, 0, Id(20), 1); },
+       kRmIoError, 20},
+      {"a step", Fault::kIoError, StoredCall::kScan, [] { return StepRecord(514, 1); },
+       kRmIoError, 10},
+      {"a step over a damaged record", Fault::kDamagedRecord, StoredCall::kScan,
+       [] { return StepRecord(514, 1); }, kRmNotARecordFile, 10},
+      {"two steps, the first failing", Fault::kIoError, StoredCall::kScan,
+       [] { return StepRecord(514, 2); }, kRmIoError, 10},
+      {"a read by position", Fault::kIoError, StoredCall::kFetch,
+       [&] { return static_cast<int16_t>(RecordPosition(514, position)); }, kRmIoError, 10},
+      {"a damaged record by position", Fault::kDamagedRecord, StoredCall::kFetch,
+       [&] { return static_cast<int16_t>(RecordPosition(514, position)); }, kRmNotARecordFile, 10},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(ReadByKey(514, 0, Id(10), 0), 0) << c.what;
+    storage.Inject(c.fault, c.call, "Items.dat");
+    EXPECT_EQ(c.read(), c.status) << c.what;
+    EXPECT_EQ(std::string(record_, 12), Item(10, "aaaa")) << c.what;
+    EXPECT_EQ(CurrentKey(514), Id(c.key)) << c.what;
+    EXPECT_EQ(RecordFileErrorText(514, c.status),
+              "NO ES POT ACCEDIR AL FITXER " + Path("DADES\\Items") + " (" +
+                  std::to_string(c.status) + ")");
+    EXPECT_EQ(StepRecord(514, 1), 0) << c.what;  // on from where it was
+    EXPECT_EQ(std::string(record_, 12), Item(20, "bbbb")) << c.what;
+  }
+  EXPECT_EQ(storage.injected(), static_cast<int>(std::size(cases)));
+  EXPECT_TRUE(failures_.empty());
+}
+
+// An open the storage fails is the fatal open error, with the status, and
+// leaves nothing open under the file's number.
+TEST_F(RecordFilesTest, AnOpenTheStorageFailsIsTheFatalOpenError) {
+  std::filesystem::create_directories(Path("DADES"));
+  Fill({Item(10, "aaaa")});
+  FaultStorage storage(dir_.path());
+  struct Case {
+    const char* what;
+    StoredCall call;
+    const char* name;
+  } const cases[] = {
+      {"the open", StoredCall::kOpen, "DADES\\Items"},
+      {"the definition read at open", StoredCall::kCount, "DADES\\Items"},
+      {"the creation of a missing file", StoredCall::kCreate, "DADES\\New"},
+  };
+  dir_.Write("ddf/New.xdf", DataDefinitionFile(ItemsDefinition()));
+  for (const Case& c : cases) {
+    failures_.clear();
+    storage.Inject(Fault::kIoError, c.call, "");
+    EXPECT_EQ(OpenRecordFile(7, Path(c.name), record_, sizeof record_), kRmIoError) << c.what;
+    EXPECT_EQ(failures_, std::vector<std::string>{"NO ES POT ACCEDIR AL FITXER " + Path(c.name) +
+                                                  " (2)"})
+        << c.what;
+    EXPECT_EQ(ReadByKey(7, 0, "", 1), kFileNotOpen) << c.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("DADES/New.dat")));
+  // Once the storage answers again, the same opens go through.
+  EXPECT_EQ(OpenRecordFile(7, Path("DADES\\Items"), record_, sizeof record_), 0);
+  EXPECT_EQ(OpenRecordFile(8, Path("DADES\\New"), record_, sizeof record_), 0);
+}
+
+// A record lock the storage cannot give, as when another workstation took
+// it: lock mode 2 answers at once, lock mode 1 waits with the message until
+// the lock comes, and a snapshot reads without asking for it.
+TEST_F(RecordFilesTest, ALockTheStorageCannotGive) {
+  std::filesystem::create_directories(Path("DADES"));
+  Fill({Item(10, "aaaa"), Item(20, "bbbb")});
+  FaultStorage storage(dir_.path());
+  ASSERT_EQ(OpenRecordFile(514, Path("DADES\\Items"), record_, sizeof record_), 0);
+  storage.Inject(Fault::kLostLock, StoredCall::kLockRecord, "Items.dat", 0, 1);
+  SetLockMode(514, "b");
+  EXPECT_EQ(ReadByKey(514, 0, Id(20), 0), kRmRecordInUse);
+  EXPECT_EQ(std::string(record_, 12), std::string(12, '\0'));
+  EXPECT_TRUE(sleeps_.empty());
+
+  storage.Inject(Fault::kLostLock, StoredCall::kLockRecord, "Items.dat", 0, 3);
+  SetLockMode(514, "a");
+  std::string during;
+  on_sleep_ = [&] {
+    if (sleeps_.size() == 2) during = ScreenRowText(22);
+  };
+  EXPECT_EQ(ReadByKey(514, 0, Id(20), 0), 0);
+  EXPECT_EQ(std::string(record_, 12), Item(20, "bbbb"));
+  EXPECT_EQ(sleeps_, (std::vector<int>{5001, 5001, 5001}));
+  EXPECT_NE(during.find("FITXER BLOQUEJAT. ESPEREU UN MOMENT."), std::string::npos) << during;
+  EXPECT_EQ(WindowDepth(), 0);
+
+  storage.Inject(Fault::kLostLock, StoredCall::kLockRecord, "Items.dat", 0, FaultStorage::kEvery);
+  ASSERT_EQ(BeginReadSnapshot(514), 0);
+  EXPECT_EQ(ReadByKey(514, 0, Id(10), 0), 0);
+  EXPECT_EQ(std::string(record_, 12), Item(10, "aaaa"));
+  EXPECT_EQ(EndReadSnapshot(514), 0);
+  // A snapshot the storage cannot begin is told; the reads go on locked.
+  storage.Inject(Fault::kIoError, StoredCall::kBeginSnapshot, "Items.dat");
+  EXPECT_EQ(BeginReadSnapshot(514), kRmIoError);
+  SetLockMode(514, "b");
+  EXPECT_EQ(ReadByKey(514, 0, Id(10), 0), kRmRecordInUse);
+  EXPECT_EQ(sleeps_.size(), 3u);
 }
 
 TEST_F(RecordFilesTest, LockModeStack) {

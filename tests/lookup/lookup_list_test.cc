@@ -15,6 +15,7 @@
 #include "forms/pop_up_tools.h"
 #include "lookup/lookup_fixture.h"
 #include "platform/files.h"
+#include "support/fault_storage.h"
 #include "util/dates.h"
 #include "util/packed_digits.h"
 
@@ -365,6 +366,31 @@ TEST_F(LookupListTest, AReadErrorIsToldAndTheRowsBeforeItStay) {
   EXPECT_EQ(console_->Beeps(), 1);
   for (int r = 1; r <= kRows; ++r) {
     EXPECT_EQ(ListRow(snapshots_[1], r).substr(0, 7), r <= 4 ? ItemTexts(r).back() : "       ");
+  }
+}
+
+// The storage fails the step after the first record, as a failing disk
+// would: the list tells it with the access layer's message and shows the
+// row it had.
+TEST_F(LookupListTest, AStorageFaultIsToldAndTheRowsBeforeItStay) {
+  testing::FaultStorage storage(dir_.path());
+  MakeItems(kItems, ItemTexts(8));
+  storage.Inject(testing::Fault::kIoError, testing::StoredCall::kScan,
+                 "Items" + std::to_string(kItems) + ".dat", 1);
+  Type(key::kAltX);  // takes the message away
+  Type(key::kAltX);
+  EXPECT_EQ(RunLookup(1, Hooks()), -1);
+  EXPECT_EQ(storage.injected(), 1);
+  ASSERT_EQ(snapshots_.size(), 2u);
+  const std::string message = RecordFileErrorText(kItems, kRmIoError);
+  bool shown = false;
+  for (const std::string& row : snapshots_[0].screen) {
+    shown = shown || row.find(message.substr(message.size() - 30)) != std::string::npos;
+  }
+  EXPECT_TRUE(shown) << message;
+  EXPECT_EQ(console_->Beeps(), 1);
+  for (int r = 1; r <= kRows; ++r) {
+    EXPECT_EQ(ListRow(snapshots_[1], r).substr(0, 7), r == 1 ? ItemTexts(1).back() : "       ");
   }
 }
 

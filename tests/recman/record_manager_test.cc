@@ -14,13 +14,16 @@
 #include "data/record_file.h"
 #include "recman/status.h"
 #include "recman_test_files.h"
+#include "support/fault_storage.h"
 #include "support/temp_dir.h"
 
 namespace qav {
 namespace {
 
+using testing::Fault;
 using testing::Person;
 using testing::RawCall;
+using testing::StoredCall;
 
 class RecordManagerTest : public ::testing::Test {
  protected:
@@ -125,6 +128,83 @@ TEST_F(RecordManagerTest, EveryOperationThroughTheCall) {
   ASSERT_EQ(c.Open(path_), kRmOk);
   EXPECT_EQ(c.Do(kOpReset, 0), kRmOk);
   EXPECT_EQ(c.Do(kOpGetFirst, 0), kRmFileNotOpen);
+}
+
+// What the storage fails to do comes back as the call's status, and a call
+// that fails changes nothing: no buffer, no position, no record, no lock.
+TEST_F(RecordManagerTest, StorageFaultsAreToldAndChangeNothing) {
+  RawCall c;
+  ASSERT_EQ(c.Open(path_), kRmOk);
+  for (const Person& p : {Person{1}, Person{2}, Person{3}}) {
+    ASSERT_EQ(c.Do(kOpInsert, 0, p.Record(), 16), kRmOk);
+  }
+  ASSERT_EQ(c.Do(kOpGetEqual, 0, {}, 1536, std::string("\2\0", 2)), kRmOk);
+  ASSERT_EQ(c.Do(kOpGetPosition, 0), kRmOk);
+  const std::string position = c.Record();
+  ASSERT_EQ(c.Do(kOpClose, 0), kRmOk);
+
+  testing::FaultStorage storage(dir_.path());
+  storage.Inject(Fault::kIoError, StoredCall::kOpen, "people.dat");
+  EXPECT_EQ(c.Open(path_), kRmIoError);
+  EXPECT_EQ(c.Do(kOpGetFirst, 0), kRmFileNotOpen);  // nothing opened
+  ASSERT_EQ(c.Open(path_), kRmOk);
+  RawCall other;
+  ASSERT_EQ(other.Open(path_), kRmOk);
+
+  const std::string id1("\1\0", 2), id3("\3\0", 2);
+  struct Case {
+    const char* what;
+    Fault fault;
+    StoredCall call;
+    int16_t operation;
+    std::string data, key;
+    int16_t status;
+  } const cases[] = {
+      {"a search that cannot read", Fault::kIoError, StoredCall::kScan, kOpGetEqual, "", id3,
+       kRmIoError},
+      {"a step that cannot read", Fault::kIoError, StoredCall::kScan, kOpGetNext, "", "",
+       kRmIoError},
+      {"a damaged record found", Fault::kDamagedRecord, StoredCall::kScan, kOpGetLessOrEqual, "",
+       id3, kRmNotARecordFile},
+      {"a position that cannot be read", Fault::kIoError, StoredCall::kFetch, kOpGetDirect,
+       position, "", kRmIoError},
+      {"a damaged record at a position", Fault::kDamagedRecord, StoredCall::kFetch, kOpGetDirect,
+       position, "", kRmNotARecordFile},
+      {"a lock lost", Fault::kLostLock, StoredCall::kLockRecord, kLockBias + kOpGetEqual, "", id3,
+       kRmRecordInUse},
+      {"a count that cannot be read", Fault::kIoError, StoredCall::kCount, kOpStat, "", "",
+       kRmIoError},
+      {"a write that fails", Fault::kIoError, StoredCall::kWrite, kOpInsert,
+       Person{9}.Record(), "", kRmIoError},
+      {"a snapshot that cannot begin", Fault::kIoError, StoredCall::kBeginSnapshot,
+       kOpBeginSnapshot, "", "", kRmIoError},
+  };
+  for (const Case& k : cases) {
+    // On record 1, with every row read ahead of it dropped.
+    ASSERT_EQ(c.Do(kOpGetEqual, 0, {}, 1536, id1), kRmOk) << k.what;
+    const int injected = storage.injected();
+    storage.Inject(k.fault, k.call, "people.dat");
+    EXPECT_EQ(c.Do(k.operation, 0, k.data, k.data.empty() ? 1536 : 16, k.key), k.status)
+        << k.what;
+    EXPECT_EQ(storage.injected(), injected + 1) << k.what;
+    const bool read = k.call == StoredCall::kScan || k.call == StoredCall::kFetch ||
+                      k.call == StoredCall::kLockRecord;
+    if (read) {
+      EXPECT_EQ(c.length, 0u) << k.what;
+    }
+    EXPECT_EQ(c.data.substr(k.data.size()), std::string(1536 - k.data.size(), '\xEE')) << k.what;
+    EXPECT_EQ(c.key.substr(k.key.size()), std::string(255 - k.key.size(), '\xEE')) << k.what;
+    ASSERT_EQ(c.Do(kOpGetPosition, 0), kRmOk) << k.what;
+    EXPECT_EQ(Person::IdOf(c.Record()), 1) << k.what;  // positions 1, 2, 3: still on record 1
+    // The record was not locked, nor anything written, nor a snapshot begun.
+    EXPECT_EQ(other.Do(kLockBias + kOpGetEqual, 0, {}, 1536, id3), kRmOk) << k.what;
+    EXPECT_EQ(other.Do(kOpUnlock, 0), kRmOk);
+    ASSERT_EQ(c.Do(kOpStat, 0), kRmOk) << k.what;
+    EXPECT_EQ(c.data[6], 3) << k.what;
+    EXPECT_EQ(c.Do(kOpEndSnapshot, 0), kRmOk);
+    ASSERT_EQ(c.Do(kOpInsert, 0, Person{9}.Record(), 16), kRmOk) << k.what;
+    ASSERT_EQ(c.Do(kOpDelete, 0), kRmOk) << k.what;
+  }
 }
 
 TEST_F(RecordManagerTest, RefusedCalls) {

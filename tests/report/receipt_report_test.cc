@@ -14,13 +14,16 @@
 #include "report/report_fixture.h"
 #include "report/run_sequence.h"
 #include "screen/colours.h"
+#include "support/fault_storage.h"
 #include "util/number_mask.h"
 
 namespace qav {
 namespace {
 
+using testing::Fault;
 using testing::Receipt;
 using testing::ReportSuite;
+using testing::StoredCall;
 
 class ReceiptReportTest : public ::testing::Test {
  protected:
@@ -376,6 +379,80 @@ TEST_F(ReceiptReportTest, AReadThatFailsEndsTheReportWithTheFilesMessage) {
   const ReportResult result = Write(all);
   EXPECT_TRUE(result.complete) << result.message;
   EXPECT_EQ(result.message, "");
+}
+
+// The storage under the files fails as a disk or a damaged file would, on
+// the first step, a later search or the snapshot of one file: the report
+// ends with the access layer's message for that file and puts no print
+// file in place.
+TEST_F(ReceiptReportTest, AStorageFaultEndsTheReportWithTheFilesMessage) {
+  for (int code = 1; code <= 3; ++code) {
+    suite_.AddProperty(code, "Finca");
+    for (int owner = 1; owner <= 2; ++owner) {
+      suite_.AddOwner(code, owner, "Owner", "1r");
+      for (int month = 1; month <= 3; ++month) {
+        suite_.AddReceipt({code, owner, ("20240" + std::to_string(month) + "01").c_str(), month,
+                           "", 100, 'C'});
+      }
+    }
+  }
+  const SelectionBounds all{PackDigits("20240101"), PackDigits("20241231"), PackDigits("0001"),
+                            PackDigits("0003")};
+  struct Case {
+    const char* base;
+    Fault fault;
+    StoredCall call;
+    int skip;  // calls that go through first
+    int16_t status;
+  } const cases[] = {
+      {"FinquesH", Fault::kIoError, StoredCall::kScan, 1, kRmIoError},
+      {"PropietH", Fault::kDamagedRecord, StoredCall::kScan, 1, kRmNotARecordFile},
+      {"PropietH", Fault::kIoError, StoredCall::kScan, 2, kRmIoError},
+      {"CobramH", Fault::kIoError, StoredCall::kScan, 5, kRmIoError},
+      {"CobramH", Fault::kDamagedRecord, StoredCall::kScan, 0, kRmNotARecordFile},
+      {"CobramH", Fault::kIoError, StoredCall::kBeginSnapshot, 0, kRmIoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + " after " + std::to_string(c.skip));
+    testing::FaultStorage storage(suite_.Root());
+    storage.Inject(c.fault, c.call, std::string(c.base) + ".dat", c.skip);
+    ResetPrintFile();
+    const ReportResult result = Write(all);
+    EXPECT_EQ(storage.injected(), 1);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.message, "NO ES POT ACCEDIR AL FITXER " + suite_.Root() + "DADES\\" +
+                                  c.base + " (" + std::to_string(c.status) + ")");
+    EXPECT_EQ(WorkFiles(suite_.Root() + "work"), std::vector<std::string>{"VarnTerm.ini"});
+  }
+  ResetPrintFile();
+  const ReportResult result = Write(all);
+  EXPECT_TRUE(result.complete) << result.message;
+  EXPECT_EQ(WorkFiles(suite_.Root() + "work"),
+            (std::vector<std::string>{"VarnTerm.ini", "qavprint.tmp"}));
+}
+
+// A report reads its snapshots without record locks, so locks it could not
+// have (taken by another workstation, or lost) never hold it up, whatever
+// lock mode the files are in.
+TEST_F(ReceiptReportTest, AReportAsksForNoRecordLocks) {
+  suite_.AddProperty(1, "A");
+  suite_.AddOwner(1, 1, "O", "1r");
+  suite_.AddReceipt({1, 1, "20240101", 1, "", 100, 'C'});
+  testing::FaultStorage storage(suite_.Root());
+  storage.Inject(Fault::kLostLock, StoredCall::kLockRecord, "", 0, testing::FaultStorage::kEvery);
+  PrepareSession();
+  std::string error;
+  ASSERT_TRUE(StartReportFiles(&error)) << error;
+  for (int16_t file : {kPropertyFile, kOwnerFile, kReceiptFile}) SetLockMode(file, "a");
+  SetSelection({PackDigits("20240101"), PackDigits("20241231"), PackDigits("0001"),
+                PackDigits("0001")});
+  const ReportResult result = WriteReceiptReport();
+  EXPECT_TRUE(result.complete) << result.message;
+  EXPECT_EQ(storage.injected(), 0);
+  // Outside the report the same read in lock mode 2 meets the lost lock.
+  SetLockMode(kReceiptFile, "b");
+  EXPECT_EQ(ReadByKey(kReceiptFile, 0, ReportSuite::OwnerKey(1, 1), 1), kRmRecordInUse);
+  ResetRecordFiles();
 }
 
 TEST_F(ReceiptReportTest, ARecordFileOfAnotherLayoutIsRefusedAtOpen) {
