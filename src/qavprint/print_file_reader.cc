@@ -280,7 +280,7 @@ void PrintFileParser::Finish() {
 }
 
 // Opens the file for reading, or says why it cannot be read.
-PrintStatus OpenPrintFile(std::string_view path, TextFileReader* reader) {
+PrintStatus OpenToRead(std::string_view path, TextFileReader* reader) {
   if (reader->Open(path)) return PrintStatus::Ok();
   if (FileSize(path) < 0) {
     return PrintStatus::Error(PrintStatus::kNotFound,
@@ -304,7 +304,7 @@ void ReadLines(TextFileReader* reader, PrintFileParser* parser) {
 PrintStatus ReadPrintFile(std::string_view path, PrintDocument* document) {
   *document = PrintDocument();
   TextFileReader reader;
-  if (PrintStatus status = OpenPrintFile(path, &reader); !status.ok()) return status;
+  if (PrintStatus status = OpenToRead(path, &reader); !status.ok()) return status;
   PrintFileParser parser(document, &document->pages, nullptr);
   ReadLines(&reader, &parser);
   parser.Finish();
@@ -330,7 +330,7 @@ PrintStatus PrintFilePages::Open(std::string_view path, PrintDocument* document)
   starts_.clear();
   reader_.Close();
   path_ = std::string(path);
-  if (PrintStatus status = OpenPrintFile(path, &reader_); !status.ok()) return status;
+  if (PrintStatus status = OpenToRead(path, &reader_); !status.ok()) return status;
   PrintFileParser parser(document, nullptr, &starts_);
   ReadLines(&reader_, &parser);
   parser.Finish();

@@ -19,7 +19,31 @@ namespace qav {
 namespace {
 
 constexpr int16_t kPageLength = 66;
+// A page heading counts 7 lines. A receipt line goes on the page while
+// LinesOnPage is at most kLastReceiptLine (lines 7 to 60: 54 receipts a
+// page); the total line follows its rule on the page while LinesOnPage is at
+// most kLastTotalLine, else on a new page after the heading.
+constexpr int16_t kLastReceiptLine = 60;
+constexpr int16_t kLastTotalLine = 59;
+
+// Columns, counted from 1 as PrintItem takes them. The amounts are justified
+// to the right of theirs.
+constexpr int16_t kFirstColumn = 1;         // organisation, receipt number, rule
+constexpr int16_t kPageNumberColumn = 85;
+constexpr int16_t kApartmentColumn = 18;
+constexpr int16_t kOwnerColumn = 36;
+constexpr int16_t kIssuedColumn = 74;       // also "TOTAL" and the closing rule
+constexpr int16_t kCollectedOnColumn = 90;
+constexpr int16_t kCollectedColumn = 107;   // also the total rule
+constexpr int16_t kPendingColumn = 126;
+// Headings 2 and 3 are centred on the 96 characters of a heading line.
+constexpr int16_t kHeadingWidth = 96;
+constexpr size_t kRuleWidth = 135;          // under the column heads
+constexpr size_t kTotalRuleWidth = 29;      // over the two totals
+constexpr size_t kClosingRuleWidth = 62;    // under them
+
 constexpr char kAmountMask[] = "ZZ,ZZZ,ZZ9";
+constexpr char kPageNumberMask[] = "ZZZ9";
 
 // What one report keeps while it walks one property.
 struct PropertyTotals {
@@ -64,8 +88,8 @@ std::string OwnerKey() { return std::string(OwnerBuffer(), 4); }
 
 // An item at a centred column: never left of the first column.
 int16_t CentredColumn(const std::string& text) {
-  const int16_t offset = CenterOffset(text, 96);
-  return offset < 1 ? int16_t{1} : offset;
+  const int16_t offset = CenterOffset(text, kHeadingWidth);
+  return offset < kFirstColumn ? kFirstColumn : offset;
 }
 
 void Justify(const char* mode) {
@@ -78,42 +102,43 @@ void PrintPageHeading(PropertyTotals& totals) {
   NewPage(kPageLength);
   PrintControl("@e");
   const ReportTexts& t = Texts();
-  PrintItem(1, t.organisation, 0);
+  PrintItem(kFirstColumn, t.organisation, 0);
   Justify("D");
-  PrintItem(85, t.page + FormatPicture("ZZZ9", totals.page), 2);
+  PrintItem(kPageNumberColumn, t.page + FormatPicture(kPageNumberMask, totals.page), 2);
   PrintItem(CentredColumn(t.range), t.range, 1);
   const PropertyRecord property = DecodeProperty({PropertyBuffer(), kPropertyRecordLength});
   const std::string heading = t.property + UnpackDigits(property.code).substr(1, 3) + " - " +
                               std::string(TrimTrailingBlanks(property.name));
   PrintItem(CentredColumn(heading), heading, 2);
   PrintControl("q");
-  PrintItem(1, t.receipt, 0);
-  PrintItem(18, t.apartment, 0);
-  PrintItem(36, t.owner, 0);
-  PrintItem(74, t.issued, 0);
-  PrintItem(90, t.collected_on, 0);
+  PrintItem(kFirstColumn, t.receipt, 0);
+  PrintItem(kApartmentColumn, t.apartment, 0);
+  PrintItem(kOwnerColumn, t.owner, 0);
+  PrintItem(kIssuedColumn, t.issued, 0);
+  PrintItem(kCollectedOnColumn, t.collected_on, 0);
   Justify("D");
-  PrintItem(107, t.collected, 0);
-  PrintItem(126, t.pending, 1);
-  PrintItem(1, std::string(135, '-'), 1);
+  PrintItem(kCollectedColumn, t.collected, 0);
+  PrintItem(kPendingColumn, t.pending, 1);
+  PrintItem(kFirstColumn, std::string(kRuleWidth, '-'), 1);
 }
 
 void PrintReceiptLine(PropertyTotals& totals) {
   if (totals.page == 0) PrintPageHeading(totals);
-  if (LinesOnPage() > 60) PrintPageHeading(totals);
+  if (LinesOnPage() > kLastReceiptLine) PrintPageHeading(totals);
   const OwnerRecord owner = DecodeOwner({OwnerBuffer(), kOwnerRecordLength});
   const ReceiptRecord receipt = DecodeReceipt({ReceiptBuffer(), kReceiptRecordLength});
   const std::string digits = UnpackDigits(receipt.owner_key);
   const std::string number =
       digits.substr(1, 3) + digits.substr(5, 3) + "H" + UnpackDigits(receipt.sequence);
-  PrintItem(1, number, 0);
-  PrintItem(18, owner.apartment, 0);
-  PrintItem(36, owner.name, 0);
-  PrintItem(74, FormatDate(receipt.issued, 0, "dma"), 0);
-  PrintItem(90, FormatDate(receipt.collected, 0, "dma"), 0);
+  PrintItem(kFirstColumn, number, 0);
+  PrintItem(kApartmentColumn, owner.apartment, 0);
+  PrintItem(kOwnerColumn, owner.name, 0);
+  PrintItem(kIssuedColumn, FormatDate(receipt.issued, 0, "dma"), 0);
+  PrintItem(kCollectedOnColumn, FormatDate(receipt.collected, 0, "dma"), 0);
   Justify("D");
   const bool pending_column = receipt.state == 'P' || receipt.state == 'D';
-  PrintItem(pending_column ? 126 : 107, FormatAmount(kAmountMask, receipt.amount_cents), 1);
+  PrintItem(pending_column ? kPendingColumn : kCollectedColumn,
+            FormatAmount(kAmountMask, receipt.amount_cents), 1);
   if (receipt.state == 'C' || receipt.state == 'I') {
     totals.collected += receipt.amount_cents;
   } else {
@@ -122,13 +147,13 @@ void PrintReceiptLine(PropertyTotals& totals) {
 }
 
 void PrintPropertyTotal(PropertyTotals& totals) {
-  PrintItem(107, std::string(29, '-'), 1);
-  if (LinesOnPage() > 59) PrintPageHeading(totals);
-  PrintItem(74, Texts().total, 0);
+  PrintItem(kCollectedColumn, std::string(kTotalRuleWidth, '-'), 1);
+  if (LinesOnPage() > kLastTotalLine) PrintPageHeading(totals);
+  PrintItem(kIssuedColumn, Texts().total, 0);
   Justify("D");
-  PrintItem(107, FormatAmount(kAmountMask, totals.collected), 0);
-  PrintItem(126, FormatAmount(kAmountMask, totals.pending), 1);
-  PrintItem(74, std::string(62, '='), 1);
+  PrintItem(kCollectedColumn, FormatAmount(kAmountMask, totals.collected), 0);
+  PrintItem(kPendingColumn, FormatAmount(kAmountMask, totals.pending), 1);
+  PrintItem(kIssuedColumn, std::string(kClosingRuleWidth, '='), 1);
 }
 
 // The reads of the walks. A walk goes on while its reads succeed and ends at
