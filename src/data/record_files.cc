@@ -19,6 +19,7 @@
 #include "recman/status.h"
 #include "screen/message_box.h"
 #include "screen/windows.h"
+#include "util/language.h"
 
 namespace qav {
 namespace {
@@ -178,28 +179,32 @@ std::string FileErrorText(std::string_view name, int16_t status) {
   return OpenErrorText() + std::string(name) + " (" + std::to_string(status) + ")";
 }
 
-std::string ByLanguage(const char* cat, const char* spa, const char* glg, const char* oci) {
-  const std::string& language = Session().SessionLanguage;
-  const char* text = language == "SPA" ? spa : language == "GLG" ? glg : language == "OCI" ? oci : cat;
-  return Utf8ToCp850(text);
+// The text of the operator's language, written in UTF-8 here.
+std::string ByLanguage(const PerLanguage<const char*>& texts) {
+  return Utf8ToCp850(texts.For(OperatorLanguage()));
 }
 
 }  // namespace
 
 std::string OpenErrorText() {
-  return ByLanguage("NO ES POT ACCEDIR AL FITXER ", "NO SE PUEDE ACCEDER AL FICHERO ",
-                    "NOM SE PODE ACEDER AO FICHEIRO ", "NON SE PÒT ACCEDIR ATH FICHÈR ");
+  return ByLanguage({.catalan = "NO ES POT ACCEDIR AL FITXER ",
+                     .galician = "NOM SE PODE ACEDER AO FICHEIRO ",
+                     .aranese = "NON SE PÒT ACCEDIR ATH FICHÈR ",
+                     .spanish = "NO SE PUEDE ACCEDER AL FICHERO "});
 }
 
 std::string LockMessageText() {
-  return ByLanguage("FITXER BLOQUEJAT. ESPEREU UN MOMENT.", "FICHERO BLOQUEADO. ESPERE UN MOMENTO.",
-                    "FICHEIRO BLOQUEADO. ESPERE UM MOMENTO.",
-                    "FICHÈR BLOQUEJAT. ESPERATZ UN MOMENT.");
+  return ByLanguage({.catalan = "FITXER BLOQUEJAT. ESPEREU UN MOMENT.",
+                     .galician = "FICHEIRO BLOQUEADO. ESPERE UM MOMENTO.",
+                     .aranese = "FICHÈR BLOQUEJAT. ESPERATZ UN MOMENT.",
+                     .spanish = "FICHERO BLOQUEADO. ESPERE UN MOMENTO."});
 }
 
 std::string PressKeyToEndText() {
-  return ByLanguage("PREMEU UNA TECLA PER ACABAR.", "PULSE UNA TECLA PARA TERMINAR.",
-                    "PREMA UNHA TECLA PARA REMATAR.", "QUICHATZ UA TECLA ENTÀ ACABAR.");
+  return ByLanguage({.catalan = "PREMEU UNA TECLA PER ACABAR.",
+                     .galician = "PREMA UNHA TECLA PARA REMATAR.",
+                     .aranese = "QUICHATZ UA TECLA ENTÀ ACABAR.",
+                     .spanish = "PULSE UNA TECLA PARA TERMINAR."});
 }
 
 int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t buffer_size,

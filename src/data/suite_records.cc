@@ -1,6 +1,5 @@
 #include "data/suite_records.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/bytes.h"
@@ -160,14 +159,11 @@ bool DataDefinitionCreation(std::string_view file, std::string* creation) {
 }
 
 bool SuiteFileDefinition(std::string_view base, FileDefinition* definition) {
-  std::string name(base);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
-  if (name == "FINQUESH") {
+  if (AsciiSameText(base, "FinquesH")) {
     *definition = PropertyFileDefinition();
-  } else if (name == "PROPIETH") {
+  } else if (AsciiSameText(base, "PropietH")) {
     *definition = OwnerFileDefinition();
-  } else if (name == "COBRAMH") {
+  } else if (AsciiSameText(base, "CobramH")) {
     *definition = ReceiptFileDefinition();
   } else {
     return false;
