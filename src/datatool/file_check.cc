@@ -2,6 +2,7 @@
 
 #include "recman/key_collation.h"
 #include "recman/status.h"
+#include "util/text.h"
 
 namespace qav {
 namespace {
@@ -46,9 +47,8 @@ std::string DescribeFile(const std::string& host_path, const FileDefinition& def
              std::to_string(s.length) + " bytes";
       if ((s.flags & kSegmentBinary) != 0) out += ", binary";
       if ((s.flags & kSegmentAlternate) != 0) {
-        std::string name = definition.alternate_name;
-        while (!name.empty() && name.back() == ' ') name.pop_back();
-        out += ", alternate collation " + name;
+        out += ", alternate collation ";
+        out += TrimTrailingBlanks(definition.alternate_name);
       }
       out += "\n";
     }
