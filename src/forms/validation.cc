@@ -42,10 +42,12 @@ bool OptionDescription(const std::string& options, const std::string& value,
   return false;
 }
 
-// The last three of the property code's four digits, as the lists and
-// the report show it.
+// The property code as the list shows it and the field receives it: three
+// digits, four for a code from 1000 on, which three would make another
+// property's.
 std::string ShownPropertyCode() {
-  return UnpackDigits(std::string_view(PropertyBuffer(), 2)).substr(1, 3);
+  const std::string digits = UnpackDigits(std::string_view(PropertyBuffer(), 2));
+  return digits[0] == '0' ? digits.substr(1) : digits;
 }
 
 }  // namespace

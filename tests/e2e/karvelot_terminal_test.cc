@@ -208,8 +208,9 @@ TEST(KarvelotTerminalTest, AConfirmedSelectionIsPrintedAsTheBatchModeWritesIt) {
 }
 
 // F4 on each property field opens the list of properties (5, 6, 7, 1234);
-// Down and Enter choose the second, then Down twice the third; the choices
-// are printed as if their codes had been typed.
+// Down and Enter choose the second, then Down three times the last, whose
+// code has four digits; the choices are printed as if their codes had been
+// typed.
 TEST(KarvelotTerminalTest, PropertiesChosenFromTheLookupList) {
   TerminalSuite suite;
   suite.Import(kSmall);
@@ -226,13 +227,13 @@ TEST(KarvelotTerminalTest, PropertiesChosenFromTheLookupList) {
   job.Type(std::string(kDown) + "\r" + kF4);
   ASSERT_TRUE(WaitForWords(job, list_heading)) << Words(job.output());
   job.Forget();
-  job.Type(std::string(kDown) + kDown + "\r");
+  job.Type(std::string(kDown) + kDown + kDown + "\r");
   // The choice on the last field goes on to the confirmation.
   ASSERT_TRUE(WaitForWords(job, "la selecci\u00F3?")) << Words(job.output());
   job.Type("S\r");
   ASSERT_TRUE(job.WaitUntil([&] { return suite.Printed() == 1; })) << Words(job.output());
   EXPECT_EQ(suite.PrintedFile(0),
-            suite.BatchReport("--from 01/01/2024 --to 31/12/2024 --code-from 6 --code-to 7"));
+            suite.BatchReport("--from 01/01/2024 --to 31/12/2024 --code-from 6 --code-to 1234"));
   job.Type(kEsc);
   EXPECT_EQ(job.WaitForExit(), 0) << Words(job.output());
 }

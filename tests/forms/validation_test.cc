@@ -78,6 +78,12 @@ TEST_F(ValidationTest, PropertyListRowAndChoice) {
   LookupChosen(1, 0, 0);  // after a nested list: no field, nothing stored
   LookupChosen(2, 1, 4);
   EXPECT_EQ(FieldValue(1, 4), "999 ");
+  // A code of four digits keeps them all: three would name property 234.
+  const std::string four_digits = PackDigits("1234");
+  std::memcpy(record, four_digits.data(), 2);
+  EXPECT_EQ(LookupLineText(1), "1234  PROVA" + std::string(25, ' '));
+  LookupChosen(1, 1, 4);
+  EXPECT_EQ(FieldValue(1, 4), "1234");
 }
 
 }  // namespace
