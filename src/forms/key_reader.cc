@@ -174,7 +174,6 @@ const std::string& TypeAhead() { return State().type_ahead; }
 void SetTypeAhead(std::string_view text) { State().type_ahead = std::string(text); }
 
 bool CalculatorOpen() { return State().calculator_open; }
-bool CalendarOpen() { return State().calendar_open; }
 
 void InstallPopUpTools(PopUpTools tools) { State().tools = std::move(tools); }
 

@@ -40,10 +40,8 @@ KeyCode KeyWait();
 const std::string& TypeAhead();
 void SetTypeAhead(std::string_view text);
 
-// True while the calculator or the calendar runs: neither opens inside
-// itself.
+// True while the calculator runs (neither pop-up tool opens inside itself).
 bool CalculatorOpen();
-bool CalendarOpen();
 
 // How long, after a character code has been typed with Alt and the keypad,
 // the reader waits for another key before it delivers the character: a

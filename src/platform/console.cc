@@ -80,7 +80,6 @@ void StopConsole() {
   StartHeadlessConsole(s.grid.width(), s.grid.height());
 }
 
-bool ConsoleIsTerminal() { return State().terminal; }
 int ConsoleWidth() { return State().grid.width(); }
 int ConsoleHeight() { return State().grid.height(); }
 
@@ -173,7 +172,6 @@ void SetConsoleFollowsScreenSize(bool on, const ScreenFollowing& following) {
   s.backend->FollowScreenSize(on, s.following);
 }
 bool MousePresent() { return State().backend->MousePresent(); }
-bool ConsoleTooSmall() { return State().backend->TooSmall(); }
 
 void SuspendConsole() {
   ConsoleState& s = State();

@@ -32,7 +32,6 @@ bool StartTerminalConsole(std::string* error);
 HeadlessBackend& StartHeadlessConsole(int width = 80, int height = 25);
 // Gives the terminal back as it was (modes, cursor, screen) and goes headless.
 void StopConsole();
-bool ConsoleIsTerminal();
 
 int ConsoleWidth();
 int ConsoleHeight();
@@ -68,11 +67,6 @@ bool InsertToggle();
 void SetInsertToggle(bool on);
 void SetMouseReporting(bool on);
 bool MousePresent();
-// True while the terminal is too small to show the screen: the console's
-// notice stands in its place, and only the keys the program listed for that
-// case reach it. Ctrl+C, when it is not one of them, interrupts the program
-// as on any terminal.
-bool ConsoleTooSmall();
 // Screens laid out for 80 × 25 keep the size the console started with; a
 // program that lays itself out anew for any size asks to follow the
 // terminal: the grid then takes the terminal's size, now and when it

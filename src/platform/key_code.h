@@ -32,8 +32,6 @@ constexpr KeyCode ExtendedKey(uint8_t scan_code) {
   return static_cast<KeyCode>(static_cast<uint16_t>(scan_code << 8));
 }
 
-// The scan code of an extended key (0 for a character key).
-constexpr uint8_t ScanOf(KeyCode key) { return static_cast<uint8_t>(static_cast<uint16_t>(key) >> 8); }
 
 namespace key {
 constexpr KeyCode kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32;

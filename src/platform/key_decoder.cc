@@ -364,8 +364,6 @@ size_t DecodeSs3(std::string_view in, size_t pos, bool at_end, Events* out) {
   return end + 1 - pos;
 }
 
-size_t DecodeOne(std::string_view in, size_t pos, bool at_end, Events* out);
-
 // ESC followed by something: a sequence, or Alt + the key that follows.
 size_t DecodeEscape(std::string_view in, size_t pos, bool at_end, Events* out) {
   if (pos + 1 == in.size()) {

@@ -138,11 +138,6 @@ bool SetCurrentFolder(std::string_view suite_path) {
   return chdir(HostPath(suite_path).c_str()) == 0;
 }
 
-std::string CurrentFolder() {
-  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  return cwd ? Utf8ToCp850(cwd.get()) : std::string();
-}
-
 int RunProgram(std::string_view suite_path, const std::vector<std::string>& arguments,
                ProgramInput input) {
   std::vector<std::string> argv{HostPath(suite_path)};

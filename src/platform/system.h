@@ -13,7 +13,6 @@ namespace qav {
 // Unset reads as empty text.
 std::string GetEnvironment(std::string_view name);
 bool SetCurrentFolder(std::string_view suite_path);
-std::string CurrentFolder();
 
 // What a started program reads on its standard input: ours, or nothing (so
 // that it takes no answers from a script; its console still has /dev/tty).

@@ -173,7 +173,6 @@ DecimalNumber DecimalNumber::Negated() const {
   return n;
 }
 
-DecimalNumber DecimalNumber::Abs() const { return IsNegative() ? Negated() : *this; }
 
 DecimalNumber operator+(const DecimalNumber& a, const DecimalNumber& b) {
   if (a.error_ || b.error_) return DecimalNumber::Error();

@@ -41,7 +41,6 @@ class DecimalNumber {
   bool IsNegative() const { return !error_ && coefficient_ < 0; }
 
   DecimalNumber Negated() const;
-  DecimalNumber Abs() const;
   friend DecimalNumber operator+(const DecimalNumber& a, const DecimalNumber& b);
   friend DecimalNumber operator-(const DecimalNumber& a, const DecimalNumber& b);
   friend DecimalNumber operator*(const DecimalNumber& a, const DecimalNumber& b);

@@ -254,8 +254,6 @@ int DigitPairValue(std::string_view digits) { return (digits[0] - '0') * 10 + (d
 
 }  // namespace
 
-bool IsLeapYear(int year, LeapRule rule) { return IsLeap(year, rule); }
-
 int DaysInMonth(int month, int year, LeapRule rule) {
   return MonthLength(month, IsLeap(year, rule));
 }

@@ -26,7 +26,6 @@ inline constexpr std::string_view kZeroDate = "\x80\x80\x80\x80";
 // counted; validation and the calendar use it for every year.
 enum class LeapRule { kGregorian, kJulian };
 
-bool IsLeapYear(int year, LeapRule rule);
 // 31, 30, or for February 28/29 by the rule. Months outside 1-12 follow the
 // same alternation (callers check the range first).
 int DaysInMonth(int month, int year, LeapRule rule);
