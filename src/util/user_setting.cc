@@ -4,6 +4,7 @@
 
 #include "frame/session.h"
 #include "frame/settings.h"
+#include "util/text.h"
 
 namespace qav {
 
@@ -15,7 +16,7 @@ void LoadUserSetting(std::span<char> slot, std::string_view key, std::string_vie
   if (std::any_of(slot.begin(), slot.end(), [](char c) { return c != '\0'; })) return;
   std::string value = ReadUserSetting(key);
   value.resize(slot.size(), ' ');
-  if (value.find_first_not_of(' ') == std::string::npos) {
+  if (IsAllChar(value, ' ')) {
     value = fallback;
     value.resize(slot.size(), ' ');
   }
