@@ -15,9 +15,10 @@ ColourState& State() {
   return state;
 }
 
+// True when the spec holds the letter, in either case.
 bool Holds(std::string_view spec, char upper) {
   for (char c : spec) {
-    if (c == upper || c == upper - 'A' + 'a') return true;
+    if (AsciiUpper(c) == upper) return true;
   }
   return false;
 }
