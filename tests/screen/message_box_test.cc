@@ -61,6 +61,22 @@ TEST_F(MessageBoxTest, TextOnRowTenFromColumn17) {
   EXPECT_EQ(ScreenRowText(10), std::string(80, ' '));
 }
 
+// The box once cut the wrapped text into rows of 76 characters, so a line
+// longer by the control characters it held pushed the next row's start
+// onto the end of its own.
+TEST_F(MessageBoxTest, ALineHoldingControlCharactersKeepsItsRow) {
+  const std::string first = "\x01" + std::string(40, 'a') + "\x02";
+  const std::string text = first + " " + std::string(60, 'b');
+  ShowMessageBox(12, text);
+  const WindowRect box = CurrentWindow();
+  EXPECT_EQ(box.bottom - box.top, 3);  // two lines in the frame
+  EXPECT_EQ(ReadCell(box.top + 1, box.left + 2).character, 0x01);
+  EXPECT_EQ(ReadCell(box.top + 1, box.left + 3).character, 'a');
+  EXPECT_EQ(ReadCell(box.top + 2, box.left + 2).character, 'b');
+  EXPECT_EQ(ReadCell(box.top + 2, box.left + 61).character, 'b');
+  CloseWindow();
+}
+
 TEST_F(MessageBoxTest, TooTallShowsNothingAndStaysBalanced) {
   StartHeadlessConsole(80, 4);
   OpenWindow(1, 1, 4, 80);
