@@ -42,7 +42,9 @@ using testing::ReportSuite;
 // co-owners and receipts issued on both sides of 31/01/2024.
 class ProgramSuite {
  public:
-  ProgramSuite() : folder_(std::filesystem::current_path()) {
+  // Start-up makes the suite's root the current folder; afterwards the
+  // process goes back to a folder that outlives every test's suite.
+  ProgramSuite() : folder_(std::filesystem::temp_directory_path()) {
     ResetProgram();
     console_ = &StartHeadlessConsole(80, 25);
     const std::string work = suite_.Root() + "work/";
