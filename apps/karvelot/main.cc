@@ -123,9 +123,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "karvelot: unknown option '%s'\n\n%s", option, kUsage);
     return 2;
   }
-  std::string error;
-  if (!qav::StartTerminalConsole(&error)) {
-    std::fprintf(stderr, "karvelot: cannot use the terminal: %s\n", error.c_str());
+  if (const qav::Status terminal = qav::StartTerminalConsole(); !terminal.ok()) {
+    std::fprintf(stderr, "karvelot: cannot use the terminal: %s\n", terminal.message().c_str());
     return 1;
   }
   const int code = qav::RunKarvelot();

@@ -85,15 +85,17 @@ void PrintHelpLine(std::string_view line) {
 
 // The windowed environment's help: the launcher VEXRUN shows the topic's
 // HTML page. Every part goes to the program as an argument of its own, so a
-// topic holding quotes, ";" or "$(...)" stays a file name.
+// topic holding quotes, ";" or "$(...)" stays a file name. The launcher
+// shows its own failures in the windowed environment, so nothing of its run
+// is told here.
 void LaunchWindowedHelp(std::string_view topic) {
   const std::string page = "AJUDA\\" + std::string(topic) + ".HTM";
   const std::string comspec = GetEnvironment("COMSPEC");
   if (!comspec.empty()) {
-    RunProgram(comspec, {"/C", "VEXRUN", page});
+    (void)RunProgram(comspec, {"/C", "VEXRUN", page}, nullptr);
   } else {
     // The shell finds VEXRUN on the PATH and gets the page as "$1".
-    RunProgram("/bin/sh", {"-c", "VEXRUN \"$1\"", "sh", page});
+    (void)RunProgram("/bin/sh", {"-c", "VEXRUN \"$1\"", "sh", page}, nullptr);
   }
 }
 

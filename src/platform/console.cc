@@ -52,15 +52,15 @@ void Reset(ConsoleState& s, std::unique_ptr<ConsoleBackend> backend, int width, 
 
 }  // namespace
 
-bool StartTerminalConsole(std::string* error) {
+Status StartTerminalConsole() {
   int width = 80, height = 25;
-  std::unique_ptr<ConsoleBackend> backend = OpenTerminalBackend(&width, &height, error);
-  if (!backend) return false;
+  std::unique_ptr<ConsoleBackend> backend;
+  if (Status status = OpenTerminalBackend(&width, &height, &backend); !status.ok()) return status;
   ConsoleState& s = State();
   Reset(s, std::move(backend), width, height);
   s.headless = nullptr;
   s.terminal = true;
-  return true;
+  return Status::OK();
 }
 
 HeadlessBackend& StartHeadlessConsole(int width, int height) {

@@ -18,15 +18,15 @@
 #include "platform/console_backend.h"
 #include "platform/console_event.h"
 #include "platform/screen_grid.h"
+#include "platform/status.h"
 
 namespace qav {
 
 class HeadlessBackend;
 
-// Starts the terminal backend on the controlling terminal. Returns false,
-// with the reason in *error, when there is no usable terminal; the console
-// then stays headless.
-bool StartTerminalConsole(std::string* error);
+// Starts the terminal backend on the controlling terminal. Without a usable
+// terminal the status says why, and the console stays headless.
+Status StartTerminalConsole();
 // Replaces the console by a headless one of the given size and returns it for
 // scripting input. Cursor at (1, 1), colour 7 on 0, every cell blank.
 HeadlessBackend& StartHeadlessConsole(int width = 80, int height = 25);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/console.h"
@@ -54,12 +55,15 @@ int WaitForProgram(pid_t pid) {
   }
 }
 
-// Runs argv[0] with the terminal handed over; -1 when it could not start.
-int RunAndWait(const std::vector<std::string>& argv,
-               ProgramInput input = ProgramInput::kInherited) {
-  if (argv.empty() || argv[0].empty()) return -1;
+// Runs argv[0] with the terminal handed over (see RunProgram).
+Status RunAndWait(const std::vector<std::string>& argv, int* exit_code,
+                  ProgramInput input = ProgramInput::kInherited) {
+  if (argv.empty() || argv[0].empty()) return Status::InvalidArgument("no program to start");
+  const std::string name = Utf8ToCp850(argv[0]);
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    return Status::IOError("cannot start " + name + ": " + std::strerror(errno));
+  }
   SuspendConsole();
   std::fflush(nullptr);
   const pid_t pid = fork();
@@ -79,8 +83,9 @@ int RunAndWait(const std::vector<std::string>& argv,
     (void)!write(report[1], &error, sizeof error);
     _exit(127);
   }
+  Status status;
+  if (pid < 0) status = Status::IOError("cannot start " + name + ": " + std::strerror(errno));
   close(report[1]);
-  int status = -1;
   if (pid > 0) {
     int error = 0;
     ssize_t n;
@@ -88,12 +93,14 @@ int RunAndWait(const std::vector<std::string>& argv,
       n = read(report[0], &error, sizeof error);
     } while (n < 0 && errno == EINTR);
     const int wait_status = WaitForProgram(pid);
-    if (n > 0) {
-      status = -1;  // exec failed
-    } else if (WIFEXITED(wait_status)) {
-      status = WEXITSTATUS(wait_status);
-    } else {
-      status = 128 + (WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0);
+    if (n > 0) {  // exec failed
+      status = error == ENOENT ? Status::NotFound("no program " + name)
+                               : Status::IOError("cannot start " + name + ": " +
+                                                 std::strerror(error));
+    } else if (exit_code != nullptr) {
+      *exit_code = WIFEXITED(wait_status)
+                       ? WEXITSTATUS(wait_status)
+                       : 128 + (WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0);
     }
   }
   close(report[0]);
@@ -138,8 +145,8 @@ bool SetCurrentFolder(std::string_view suite_path) {
   return chdir(HostPath(suite_path).c_str()) == 0;
 }
 
-int RunProgram(std::string_view suite_path, const std::vector<std::string>& arguments,
-               ProgramInput input) {
+Status RunProgram(std::string_view suite_path, const std::vector<std::string>& arguments,
+                  int* exit_code, ProgramInput input) {
   std::vector<std::string> argv{HostPath(suite_path)};
   // A bare name is looked for as a file first, the way the suite names its
   // programs by folder + name; execvp searches PATH only for names without "/".
@@ -147,15 +154,15 @@ int RunProgram(std::string_view suite_path, const std::vector<std::string>& argu
     argv[0] = "./" + argv[0];
   }
   for (const std::string& a : arguments) argv.push_back(Cp850ToUtf8(a));
-  return RunAndWait(argv, input);
+  return RunAndWait(argv, exit_code, input);
 }
 
-int RunCommandLine(std::string_view command_line) {
+Status RunCommandLine(std::string_view command_line, int* exit_code) {
   const std::string comspec = GetEnvironment("COMSPEC");
   if (!comspec.empty()) {
-    return RunAndWait({HostPath(comspec), "/C", Cp850ToUtf8(command_line)});
+    return RunAndWait({HostPath(comspec), "/C", Cp850ToUtf8(command_line)}, exit_code);
   }
-  return RunAndWait({"/bin/sh", "-c", Cp850ToUtf8(command_line)});
+  return RunAndWait({"/bin/sh", "-c", Cp850ToUtf8(command_line)}, exit_code);
 }
 
 std::string ReadClipboard() {

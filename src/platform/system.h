@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace qav {
 
 // Unset reads as empty text.
@@ -19,16 +21,20 @@ bool SetCurrentFolder(std::string_view suite_path);
 enum class ProgramInput { kInherited, kNone };
 
 // Starts a program (a suite path; arguments as given) in the foreground and
-// waits for it, with the terminal handed to it. Returns its exit status, or
-// -1 when it could not be started. The two are one job for the shell: when
-// the program stops (Ctrl+Z in it), this one stops too, so that the shell
-// gets the terminal back; when both are continued (fg), the program is sent
-// SIGCONT as well, whoever was continued, and the wait goes on.
-int RunProgram(std::string_view suite_path, const std::vector<std::string>& arguments = {},
-               ProgramInput input = ProgramInput::kInherited);
+// waits for it, with the terminal handed to it. *exit_code, when given,
+// receives its exit status (128 + the signal that ended it). A program that
+// could not be started is NotFound when there is no such program, an IO
+// error otherwise; *exit_code is then left as it was. The two are one job
+// for the shell: when the program stops (Ctrl+Z in it), this one stops too,
+// so that the shell gets the terminal back; when both are continued (fg),
+// the program is sent SIGCONT as well, whoever was continued, and the wait
+// goes on.
+Status RunProgram(std::string_view suite_path, const std::vector<std::string>& arguments,
+                  int* exit_code, ProgramInput input = ProgramInput::kInherited);
 // Runs a command line through the interpreter named by COMSPEC when set
-// (as COMSPEC /C line), else through the system shell (/bin/sh -c line).
-int RunCommandLine(std::string_view command_line);
+// (as COMSPEC /C line), else through the system shell (/bin/sh -c line);
+// as RunProgram.
+Status RunCommandLine(std::string_view command_line, int* exit_code);
 
 // The system clipboard where a tool for it exists (wl-copy/wl-paste, xclip,
 // xsel), else one kept by the process.

@@ -2,6 +2,9 @@
 
 #define NCURSES_NOMACROS 1
 #include <curses.h>
+// curses' OK macro would stand for Status::OK; curses' results are told
+// apart here by ERR alone.
+#undef OK
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/cp850.h"
@@ -519,49 +523,45 @@ void RestoreAtExit() {
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> OpenTerminalBackend(int* width, int* height, std::string* error) {
-  if (g_active != nullptr) {
-    *error = "the terminal is in use already";
-    return nullptr;
-  }
+Status OpenTerminalBackend(int* width, int* height, std::unique_ptr<ConsoleBackend>* backend) {
+  if (g_active != nullptr) return Status::InvalidArgument("the terminal is in use already");
   const char* term = getenv("TERM");
   if (term == nullptr || term[0] == '\0') {
-    *error = "the terminal type is not set (TERM)";
-    return nullptr;
+    return Status::NotSupported("the terminal type is not set (TERM)");
   }
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    *error = std::string("no controlling terminal (/dev/tty): ") + strerror(errno);
-    return nullptr;
+    return Status::NotSupported(std::string("no controlling terminal (/dev/tty): ") +
+                                strerror(errno));
   }
   termios shell_modes;
   FILE* tty = tcgetattr(fd, &shell_modes) == 0 ? fdopen(fd, "r+") : nullptr;
   if (tty == nullptr) {
-    *error = std::string("cannot use /dev/tty: ") + strerror(errno);
+    Status status = Status::NotSupported(std::string("cannot use /dev/tty: ") + strerror(errno));
     close(fd);
-    return nullptr;
+    return status;
   }
   const bool utf8 = UseUtf8Locale();
   // Our handlers go first: curses then leaves SIGWINCH, SIGTSTP and the
   // fatal signals alone.
-  if (!InstallTerminalSignals(fd, shell_modes, error)) {
+  if (Status status = InstallTerminalSignals(fd, shell_modes); !status.ok()) {
     fclose(tty);
-    return nullptr;
+    return status;
   }
   SCREEN* screen = newterm(nullptr, tty, tty);
   if (screen == nullptr) {
     RemoveTerminalSignals();
     fclose(tty);
-    *error = std::string("the terminal type \"") + term + "\" is not known";
-    return nullptr;
+    return Status::NotSupported(std::string("the terminal type \"") + term + "\" is not known");
   }
-  auto backend = std::make_unique<TerminalBackend>(tty, screen, utf8);
-  *width = backend->grid_width();
-  *height = backend->grid_height();
+  auto opened = std::make_unique<TerminalBackend>(tty, screen, utf8);
+  *width = opened->grid_width();
+  *height = opened->grid_height();
   static const bool registered = atexit(RestoreAtExit) == 0;
   (void)registered;
-  g_active = backend.get();
-  return backend;
+  g_active = opened.get();
+  *backend = std::move(opened);
+  return Status::OK();
 }
 
 }  // namespace qav

@@ -7,17 +7,18 @@
 #define QAV_PLATFORM_TERMINAL_BACKEND_H_
 
 #include <memory>
-#include <string>
 
 #include "platform/console_backend.h"
+#include "platform/status.h"
 
 namespace qav {
 
 // Opens the controlling terminal (/dev/tty), so that redirected standard
 // input or output does not matter. On success sets the grid size the
-// program is to use (the terminal's size, at least 80 × 25) and returns the
-// backend; on failure returns null with the reason in *error.
-std::unique_ptr<ConsoleBackend> OpenTerminalBackend(int* width, int* height, std::string* error);
+// program is to use (the terminal's size, at least 80 × 25) and *backend;
+// without a usable terminal (none, its type unset or unknown) NotSupported,
+// and *backend is left as it was.
+Status OpenTerminalBackend(int* width, int* height, std::unique_ptr<ConsoleBackend>* backend);
 
 }  // namespace qav
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace qav {
 namespace {
@@ -143,12 +144,11 @@ void OnFatal(int sig) {
 
 }  // namespace
 
-bool InstallTerminalSignals(int tty_fd, const termios& shell_modes, std::string* error) {
+Status InstallTerminalSignals(int tty_fd, const termios& shell_modes) {
   if (g_state.installed) RemoveTerminalSignals();
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    *error = std::string("cannot create a pipe for signals: ") + strerror(errno);
-    return false;
+    return Status::IOError(std::string("cannot create a pipe for signals: ") + strerror(errno));
   }
   g_state.tty_fd = tty_fd;
   g_state.pipe_read = fds[0];
@@ -170,7 +170,7 @@ bool InstallTerminalSignals(int tty_fd, const termios& shell_modes, std::string*
     if (g_state.fatal_caught[i]) SetHandler(kFatalSignals[i], OnFatal, nullptr);
   }
   g_state.installed = true;
-  return true;
+  return Status::OK();
 }
 
 void RemoveTerminalSignals() {

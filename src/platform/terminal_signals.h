@@ -9,8 +9,9 @@
 
 #include <termios.h>
 
-#include <string>
 #include <string_view>
+
+#include "platform/status.h"
 
 namespace qav {
 
@@ -18,8 +19,8 @@ namespace qav {
 // leaves these signals to us. `shell_modes` are the terminal's modes as the
 // program found them. A signal ignored at start stays ignored; in
 // particular Ctrl+Z only stops the program when SIGTSTP was not ignored
-// (see JobControl()).
-bool InstallTerminalSignals(int tty_fd, const termios& shell_modes, std::string* error);
+// (see JobControl()). An IO error when the signals' pipe cannot be made.
+Status InstallTerminalSignals(int tty_fd, const termios& shell_modes);
 // Puts back the dispositions found at installation and closes the pipe.
 void RemoveTerminalSignals();
 

@@ -181,8 +181,7 @@ int RunPrintService(const PrintRequest& request) {
   // the terminal; anyone else reads it on the command line.
   const bool tell_on_terminal = request.from_suite && isatty(STDIN_FILENO);
   auto tell = [&](const std::vector<std::string>& lines) {
-    std::string error;
-    if (!tell_on_terminal || lines.empty() || !StartTerminalConsole(&error)) return;
+    if (!tell_on_terminal || lines.empty() || !StartTerminalConsole().ok()) return;
     ShowNotice(lines);
     StopConsole();
   };
@@ -215,11 +214,10 @@ int RunPrintService(const PrintRequest& request) {
       ParseDestination(request.has_destination ? request.destination : document.destination);
 
   if (destination.kind == Destination::kPreview) {
-    std::string error;
-    if (!StartTerminalConsole(&error)) {
+    if (const Status terminal = StartTerminalConsole(); !terminal.ok()) {
       const std::string kept = folder + "qavprint.txt";
       const PrintStatus text = WriteTextFile(pages, kept);
-      Say(stderr, "no terminal for the preview (" + Utf8ToCp850(error) + "); " +
+      Say(stderr, "no terminal for the preview (" + Utf8ToCp850(terminal.message()) + "); " +
                       (text.ok() ? "the text rendering is in " + kept : text.message()));
       return 1;
     }

@@ -91,11 +91,12 @@ int RunBatchReport(const BatchOptions& options) {
   // A script's input is not the operator's: the print service shows its
   // preview on the terminal but waits for no key after a file or printer.
   const std::string service = Session().ExeDir + "QAVPRINT";
-  const int code = RunProgram(service, {}, ProgramInput::kNone);
-  if (code == 0) return 0;
-  Tell(code < 0 ? "the print service " + service + " cannot be started"
-                : "the print service " + service + " ended with exit code " +
-                      std::to_string(code));
+  int code = 0;
+  const Status started = RunProgram(service, {}, &code, ProgramInput::kNone);
+  if (started.ok() && code == 0) return 0;
+  Tell(!started.ok() ? "the print service " + service + " cannot be started"
+                     : "the print service " + service + " ended with exit code " +
+                           std::to_string(code));
   return 1;
 }
 

@@ -28,11 +28,13 @@ void TellOperator(const std::string& message) {
 // handed to it and taken back (the screen drawn again) when it ends.
 void RunPrintService() {
   const std::string service = Session().ExeDir + "QAVPRINT";
-  const int code = RunProgram(service);
-  if (code == 0) return;
-  const std::string number = std::to_string(code);
-  TellOperator(code < 0 ? Translate("NO ES POT ENGEGAR EL SERVEI D'IMPRESSI\xE0 ") + service
-                        : Translate("EL SERVEI D'IMPRESSI\xE0 HA ACABAT AMB ERROR ") + number);
+  int code = 0;
+  const Status started = RunProgram(service, {}, &code);
+  if (started.ok() && code == 0) return;
+  TellOperator(!started.ok()
+                   ? Translate("NO ES POT ENGEGAR EL SERVEI D'IMPRESSI\xE0 ") + service
+                   : Translate("EL SERVEI D'IMPRESSI\xE0 HA ACABAT AMB ERROR ") +
+                         std::to_string(code));
 }
 
 }  // namespace

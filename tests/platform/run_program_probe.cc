@@ -13,9 +13,9 @@
 namespace {
 
 bool TakeTerminal() {
-  std::string error;
-  if (qav::StartTerminalConsole(&error)) return true;
-  std::fprintf(stderr, "run_program_probe: %s\n", error.c_str());
+  const qav::Status status = qav::StartTerminalConsole();
+  if (status.ok()) return true;
+  std::fprintf(stderr, "run_program_probe: %s\n", status.message().c_str());
   return false;
 }
 
@@ -25,9 +25,10 @@ int main(int argc, char** argv) {
   const std::string role = argc > 1 ? argv[1] : "";
   if (role == "parent") {
     if (!TakeTerminal()) return 2;
-    const int status = qav::RunProgram(argv[0], {"child"});
+    int code = -1;
+    const qav::Status run = qav::RunProgram(argv[0], {"child"}, &code);
     qav::StopConsole();
-    return status;
+    return run.ok() ? code : -1;
   }
   if (role == "child") {
     if (!TakeTerminal()) return 2;

@@ -27,9 +27,16 @@ std::string WriteProbe(const TempDir& dir) {
 TEST(RunProgramTest, PassesArgumentsAndReturnsTheExitStatus) {
   TempDir dir;
   const std::string probe = WriteProbe(dir);
-  EXPECT_EQ(RunProgram(probe, {"3", "dos paraules"}, ProgramInput::kNone), 3);
+  int code = -1;
+  const Status run = RunProgram(probe, {"3", "dos paraules"}, &code, ProgramInput::kNone);
+  ASSERT_TRUE(run.ok()) << run.ToString();
+  EXPECT_EQ(code, 3);
   EXPECT_EQ(dir.Read("out.txt"), "3|dos paraules|");
-  EXPECT_EQ(RunProgram(dir.path() + "missing"), -1);
+  code = -1;
+  const Status missing = RunProgram(dir.path() + "missing", {}, &code);
+  EXPECT_TRUE(missing.IsNotFound()) << missing.ToString();
+  EXPECT_EQ(missing.message(), "no program " + dir.path() + "missing");
+  EXPECT_EQ(code, -1);  // no program, no exit status
 }
 
 TEST(RunProgramTest, WithoutInputTheProgramReadsNothing) {
@@ -43,12 +50,15 @@ TEST(RunProgramTest, WithoutInputTheProgramReadsNothing) {
   const int saved = dup(STDIN_FILENO);
   dup2(fds[0], STDIN_FILENO);
   close(fds[0]);
-  const int status = RunProgram(probe, {"0"}, ProgramInput::kNone);
+  int status = -1, inherited = -1;
+  const bool ran_without = RunProgram(probe, {"0"}, &status, ProgramInput::kNone).ok();
   const std::string without = dir.Read("out.txt");
-  const int inherited = RunProgram(probe, {"0"});
+  const bool ran_inherited = RunProgram(probe, {"0"}, &inherited).ok();
   const std::string with = dir.Read("out.txt");
   dup2(saved, STDIN_FILENO);
   close(saved);
+  EXPECT_TRUE(ran_without);
+  EXPECT_TRUE(ran_inherited);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(without, "0|");
   EXPECT_EQ(inherited, 0);
@@ -59,12 +69,15 @@ TEST(RunCommandLineTest, UsesComspecWhenSet) {
   TempDir dir;
   {
     ScopedEnv no_comspec("COMSPEC", nullptr);
-    EXPECT_EQ(RunCommandLine("exit 4"), 4);
+    int code = -1;
+    EXPECT_TRUE(RunCommandLine("exit 4", &code).ok());
+    EXPECT_EQ(code, 4);
   }
   const std::string probe = WriteProbe(dir);
   ScopedEnv comspec("COMSPEC", probe.c_str());
   // COMSPEC /C line: the probe's first argument is "/C", not a number.
-  RunCommandLine("dir");
+  int code = -1;
+  EXPECT_TRUE(RunCommandLine("dir", &code).ok());
   EXPECT_EQ(dir.Read("out.txt"), "/C|dir|");
 }
 
