@@ -90,9 +90,9 @@ int16_t ValidateField(int form, std::string_view text, int field) {
       value = DateToEditText(Session().WorkDate);
       value.resize(static_cast<size_t>(def->FieldLength), ' ');
     }
-    result = ValidateDateText(value) ? -1 : 0;
+    result = IsValidDateText(value) ? 0 : -1;
   } else if (def->FieldType == kNumberField) {
-    result = CheckNumberText(value, "") ? -1 : 0;
+    result = IsValidNumberText(value, "") ? 0 : -1;
   }
   if (result == 0) {
     SetFieldValue(form, field, value);

@@ -125,7 +125,7 @@ WorkDateState CheckWorkDate() {
   }
   // Checked as an operator's date is: a real day of a real month.
   const std::string typed = text.substr(6, 2) + "/" + text.substr(4, 2) + "/" + text.substr(0, 4);
-  return ValidateDateText(typed) ? WorkDateState::kInvalid : WorkDateState::kValid;
+  return IsValidDateText(typed) ? WorkDateState::kValid : WorkDateState::kInvalid;
 }
 
 void SetCurrencyMode(std::string_view spec) {

@@ -81,7 +81,7 @@ struct TypedDate {
 
 // The year a typed date stands for: one typed with up to three digits goes
 // into the century window when the day and month are given, any other is
-// taken as typed. ParseDateText stores this year and ValidateDateText
+// taken as typed. ParseDateText stores this year and IsValidDateText
 // checks it, so that a date accepted is a date stored.
 int64_t YearOf(const TypedDate& typed) {
   if (typed.day > 0 && typed.month > 0 && typed.year_text.size() <= 3) {
@@ -90,7 +90,7 @@ int64_t YearOf(const TypedDate& typed) {
   return typed.year;
 }
 
-// The reading shared by ParseDateText and ValidateDateText.
+// The reading shared by ParseDateText and IsValidDateText.
 bool ReadTypedDate(std::string_view text, TypedDate* date) {
   size_t part_start = 0;
   int counter = 1;
@@ -264,14 +264,15 @@ PackedDate ParseDateText(std::string_view text) {
   return PackDigits(ZeroPad(YearOf(typed), 4) + ZeroPad(typed.month, 2) + ZeroPad(typed.day, 2));
 }
 
-bool ValidateDateText(std::string_view text) {
+bool IsValidDateText(std::string_view text) {
   TypedDate typed;
-  if (!ReadTypedDate(text, &typed)) return true;
+  if (!ReadTypedDate(text, &typed)) return false;
   const int64_t year = YearOf(typed);
   int64_t v = year * 10000 + typed.month * 100 + typed.day;
-  if (v > 15821004 && v < 15821015) return true;
-  if (typed.month < 1 || typed.month > 12) return true;
-  return typed.day < 1 || typed.day > MonthLength(typed.month, IsLeap(year, LeapRule::kGregorian));
+  if (v > 15821004 && v < 15821015) return false;
+  if (typed.month < 1 || typed.month > 12) return false;
+  return typed.day >= 1 &&
+         typed.day <= MonthLength(typed.month, IsLeap(year, LeapRule::kGregorian));
 }
 
 std::string DateToEditText(std::string_view date) {

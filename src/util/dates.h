@@ -39,12 +39,12 @@ int DaysInMonth(int month, int year, LeapRule rule);
 // part whose number does not fit in 16 bits.
 PackedDate ParseDateText(std::string_view text);
 
-// True when the text is NOT a valid date: unreadable, a day or month out of
-// range, or one of the days 1582-10-05 to 1582-10-14 that the Gregorian
-// reform dropped. The year checked is the one ParseDateText stores (a year
-// typed short goes into the same century window), so that a date accepted
-// is never stored as a day that does not exist.
-bool ValidateDateText(std::string_view text);
+// True when the text is a valid date: readable, a day and month in range,
+// and none of the days 1582-10-05 to 1582-10-14 that the Gregorian reform
+// dropped. The year checked is the one ParseDateText stores (a year typed
+// short goes into the same century window), so that a date accepted is
+// never stored as a day that does not exist.
+bool IsValidDateText(std::string_view text);
 
 // The edit text of a stored date, DDMMYY when ParseDateText reads the two
 // digits back as the same year, else DDMMYYYY; empty for a date whose day

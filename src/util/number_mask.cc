@@ -318,7 +318,7 @@ std::string FormatAmount(std::string_view template_text, double amount_cents) {
   return FormatPicture(picture, value);
 }
 
-bool CheckNumberText(std::string_view text, std::string_view mask) {
+bool IsValidNumberText(std::string_view text, std::string_view mask) {
   bool point_allowed = mask.find('.') != std::string_view::npos;
   bool sign_allowed = mask.find_first_of("+-") != std::string_view::npos;
   for (char c : text) {
@@ -332,10 +332,10 @@ bool CheckNumberText(std::string_view text, std::string_view mask) {
       point_allowed = false;
       sign_allowed = false;
     } else {
-      return true;
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 void ResetNumberMaskSettings() { Settings() = NumberMaskSettings{}; }

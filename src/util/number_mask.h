@@ -35,11 +35,11 @@ std::string FormatPicture(std::string_view mask, double value);
 // rounds by that product: 250 euros print as 41.597 pesetas.
 std::string FormatAmount(std::string_view template_text, double amount_cents);
 
-// True when the text is NOT an acceptable number for the mask: only digits
-// and blanks, a point when the mask has one (once, before any sign is
+// True when the text is an acceptable number for the mask: only digits and
+// blanks, a point when the mask has one (once, before any sign is
 // excluded), and a sign before any digit or point when the mask has "-" or
 // "+". An empty mask thus accepts only digits and blanks.
-bool CheckNumberText(std::string_view text, std::string_view mask);
+bool IsValidNumberText(std::string_view text, std::string_view mask);
 
 // Forgets the cached decimal and thousands characters so that the next
 // FormatPicture reads them again; for tests.

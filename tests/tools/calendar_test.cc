@@ -308,7 +308,7 @@ TEST_F(CalendarTest, PickReadsBackAsThePickedDateWhateverTheDateOrder) {
     const std::string text = CalendarPicker();
     EXPECT_EQ(text, c.picked) << c.order << c.separator;
     EXPECT_EQ(ParseDateText(text), picked_date) << c.order << c.separator;
-    EXPECT_FALSE(ValidateDateText(text)) << c.order << c.separator;
+    EXPECT_TRUE(IsValidDateText(text)) << c.order << c.separator;
   }
   // With the default order and separator the pick is the date's display text.
   dir_.Write("Varn.ini", "");

@@ -105,7 +105,7 @@ TEST_F(DatesTest, ParseWindowFollowsTheClock) {
   }
 }
 
-TEST_F(DatesTest, ValidateDateText) {
+TEST_F(DatesTest, IsValidDateText) {
   struct Case {
     const char* text;
     bool invalid;
@@ -123,14 +123,14 @@ TEST_F(DatesTest, ValidateDateText) {
       {"", true},           {"   ", true},        {"3/4", true},
       {"3/4/24/1", true},   {"3x/4/24", true},    {"1/1/99999", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(ValidateDateText(c.text), c.invalid) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(IsValidDateText(c.text), !c.invalid) << c.text;
 }
 
-TEST_F(DatesTest, ValidateWindowIsTheReadersWindow) {
+TEST_F(DatesTest, TheValidityWindowIsTheReadersWindow) {
   // In 2026 a two-digit year lands in [1976, 2075]: 29/2/76 is 1976 (leap),
   // 29/2/75 is 2075 (not leap).
-  EXPECT_FALSE(ValidateDateText("29/2/76"));
-  EXPECT_TRUE(ValidateDateText("29/2/75"));
+  EXPECT_TRUE(IsValidDateText("29/2/76"));
+  EXPECT_FALSE(IsValidDateText("29/2/75"));
 }
 
 // The check and the reading once had windows of their own (this year + 50
@@ -138,7 +138,7 @@ TEST_F(DatesTest, ValidateWindowIsTheReadersWindow) {
 // expanded), so a date could pass as one year and be stored as another: in
 // 1950 "29/2/00" passed as 2000 and was stored as 1900-02-29, a day that
 // does not exist. The check now takes the reader's year.
-TEST_F(DatesTest, ValidateChecksTheDateThatIsStored) {
+TEST_F(DatesTest, ValidityIsThatOfTheDateStored) {
   struct Case {
     int current_year;
     const char* text;
@@ -155,7 +155,7 @@ TEST_F(DatesTest, ValidateChecksTheDateThatIsStored) {
   };
   for (const Case& c : cases) {
     SetYear(c.current_year);
-    EXPECT_EQ(ValidateDateText(c.text), c.invalid) << c.current_year << " " << c.text;
+    EXPECT_EQ(IsValidDateText(c.text), !c.invalid) << c.current_year << " " << c.text;
     EXPECT_EQ(UnpackDigits(ParseDateText(c.text)), c.stored) << c.current_year << " " << c.text;
   }
 }
@@ -168,7 +168,7 @@ TEST_F(DatesTest, EveryShortYearThatPassesIsARealDayWhenStored) {
       const std::string digits = UnpackDigits(ParseDateText(text));
       const int year = std::stoi(digits.substr(0, 4));
       const bool real = DaysInMonth(2, year, LeapRule::kGregorian) == 29;
-      ASSERT_EQ(ValidateDateText(text), !real) << current << " " << text << " -> " << digits;
+      ASSERT_EQ(IsValidDateText(text), real) << current << " " << text << " -> " << digits;
     }
   }
 }
@@ -201,7 +201,7 @@ TEST_F(DatesTest, EditTextReadsBackAsTheSameDate) {
       std::string text = DateToEditText(date);
       ASSERT_EQ(text.size(), 6u) << UnpackDigits(date);
       ASSERT_EQ(ParseDateText(text), date) << current << " " << text;
-      ASSERT_FALSE(ValidateDateText(text)) << text;
+      ASSERT_TRUE(IsValidDateText(text)) << text;
     }
   }
   // Outside the window the four-digit year reads back too.

@@ -166,7 +166,7 @@ TEST_F(NumberMaskTest, FormatAmount) {
   }
 }
 
-TEST_F(NumberMaskTest, CheckNumberText) {
+TEST_F(NumberMaskTest, IsValidNumberText) {
   struct Case {
     const char* mask;
     const char* text;
@@ -182,7 +182,7 @@ TEST_F(NumberMaskTest, CheckNumberText) {
       {"ZZ9+", "+5", false},      {"ZZ9+", "5.5", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CheckNumberText(c.text, c.mask), c.invalid) << "'" << c.mask << "' '" << c.text << "'";
+    EXPECT_EQ(IsValidNumberText(c.text, c.mask), !c.invalid) << "'" << c.mask << "' '" << c.text << "'";
   }
 }
 

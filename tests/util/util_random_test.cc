@@ -86,7 +86,7 @@ TEST_F(UtilRandomTest, TypedDatesAreReadSafelyAndConsistently) {
     std::string text = Below(4) ? Text(16, " 0123456789./-x") : Bytes(16);
     PackedDate date = ParseDateText(text);
     ASSERT_EQ(date.size(), 4u) << text;
-    if (!ValidateDateText(text)) {
+    if (IsValidDateText(text)) {
       // What the check accepts, the reading takes with the same day and month.
       std::string digits = UnpackDigits(date);
       int month = std::stoi(digits.substr(4, 2));
@@ -162,12 +162,11 @@ TEST_F(UtilRandomTest, NumberTextChecks) {
   for (int round = 0; round < kRounds; ++round) {
     std::string mask = masks[Below(5)];
     std::string digits = Text(12, " 0123456789");
-    ASSERT_FALSE(CheckNumberText(digits, mask)) << digits;
+    ASSERT_TRUE(IsValidNumberText(digits, mask)) << digits;
     std::string text = Below(2) ? Text(12, " 0123456789+-.") : Bytes(12);
-    bool invalid = CheckNumberText(text, mask);
-    if (!invalid) {
+    if (IsValidNumberText(text, mask)) {
       // Accepted text never gains acceptance for a stranger character.
-      ASSERT_TRUE(CheckNumberText(text + "a", mask)) << text;
+      ASSERT_FALSE(IsValidNumberText(text + "a", mask)) << text;
     }
   }
 }

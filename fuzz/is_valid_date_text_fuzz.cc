@@ -1,4 +1,4 @@
-// Any typed text given to ValidateDateText.
+// Any typed text given to IsValidDateText.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  qav::ValidateDateText(std::string_view(reinterpret_cast<const char*>(data), size));
+  qav::IsValidDateText(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
