@@ -11,7 +11,6 @@
 #include "data/record_file.h"
 #include "frame/session.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
 #include "recman/file_definition.h"
@@ -45,7 +44,6 @@ struct RecordFilesState {
   std::array<FileSlot, kRecordSlots + 1> slots;  // slot 0 unused
   std::string lock_mode_stack;                   // pairs (slot, mode), latest last
   OpenFailureHandler on_failure;
-  std::function<void(int)> end_program;
   std::function<void(int16_t)> after_read;
 };
 
@@ -153,26 +151,19 @@ int16_t CreateFromDefinition(const std::string& full_path, const std::string& ba
     return status;
   }
   if (layout != nullptr) {
-    if (std::string problem = LayoutProblem(*layout, definition); !problem.empty()) {
-      *reason = "the data definition " + definition_path + ": " + problem;
+    if (const Status fits = CheckLayout(*layout, definition); !fits.ok()) {
+      *reason = "the data definition " + definition_path + ": " + fits.message();
       return kWrongLayout;
     }
   }
   return RecordFile::Create(full_path, definition);
 }
 
-// The program cannot run without the file: it says so, waits for a key and
-// ends with exit code 1.
+// The program cannot run without the file: the operator is told so, and
+// when the key is pressed every file is closed for the program to end.
 void DefaultOpenFailure(const std::string& message, int16_t /*status*/) {
   ShowMessageAndWait(12, message + " " + PressKeyToEndText());
   ResetRecordFiles();
-  RecordFilesState& s = State();
-  if (s.end_program) {
-    s.end_program(1);
-  } else {
-    StopConsole();
-    std::exit(1);
-  }
 }
 
 std::string FileErrorText(std::string_view name, int16_t status) {
@@ -240,8 +231,10 @@ int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t
     break;
   }
   if (status == kRmOk && layout != nullptr) {
-    reason = LayoutProblem(*layout, slot.file->definition());
-    if (!reason.empty()) status = kWrongLayout;
+    if (const Status fits = CheckLayout(*layout, slot.file->definition()); !fits.ok()) {
+      reason = fits.message();
+      status = kWrongLayout;
+    }
   }
   if (status == kRmOk) {
     slot.name = std::string(name);
@@ -392,7 +385,6 @@ int16_t LockMode(int16_t file) {
 }
 
 void SetOpenFailureHandler(OpenFailureHandler handler) { State().on_failure = std::move(handler); }
-void SetProgramEndForTest(std::function<void(int)> end) { State().end_program = std::move(end); }
 void SetAfterReadForTest(std::function<void(int16_t)> after_read) {
   State().after_read = std::move(after_read);
 }

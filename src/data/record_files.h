@@ -45,10 +45,11 @@ constexpr int kRecordSlots = 40;
 // place while the file is open. With a `layout`, the file must fit it
 // (suite_records.h), and a missing file is created only from a data
 // definition that fits it; otherwise the open fails with kWrongLayout. 1002
-// and 1003 are returned; any other failure is the fatal open error: the
+// and 1003 are returned; any other failure is the fatal open error: its
 // message (open error text, the name as given, " (status)", and for
-// kWrongLayout ": " and what does not fit) is shown, a key awaited, every
-// file closed and the program ended with exit code 0. Returns 0 when open.
+// kWrongLayout ": " and what does not fit) goes to the open failure handler
+// (SetOpenFailureHandler below) and the status is returned, for the program
+// to end, since it cannot run without the file. Returns 0 when open.
 int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t buffer_size,
                        const RecordLayout* layout = nullptr);
 
@@ -104,13 +105,12 @@ std::string PressKeyToEndText();
 // error says it. For a read that failed on a walk.
 std::string RecordFileErrorText(int16_t file, int16_t status);
 
-// What happens on a fatal open error. By default: the message box, a beep,
-// a key wait, every file closed and the process ended with exit code 0.
-// The batch mode tells it on standard error and ends with its own code.
+// How a fatal open error is told. By default: the message box ending in
+// "press a key to end", a beep, a key wait, and every file closed. The batch
+// mode tells it on standard error instead. Ending the program is left to
+// OpenRecordFile's caller either way.
 using OpenFailureHandler = std::function<void(const std::string& message, int16_t status)>;
 void SetOpenFailureHandler(OpenFailureHandler handler);
-// The ending of the default handler; tests replace it so the process goes on.
-void SetProgramEndForTest(std::function<void(int code)> end);
 
 // Empties the table without the record manager's Reset, closing what it
 // still holds; for tests.

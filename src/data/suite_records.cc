@@ -98,11 +98,11 @@ ReceiptRecord DecodeReceipt(std::string_view bytes) {
   return r;
 }
 
-std::string LayoutProblem(const RecordLayout& layout, const FileDefinition& definition) {
+Status CheckLayout(const RecordLayout& layout, const FileDefinition& definition) {
   if (definition.record_length < layout.used_length) {
-    return "records of " + std::to_string(definition.record_length) +
+    return Status::Corruption("records of " + std::to_string(definition.record_length) +
            " bytes are shorter than the " + std::to_string(layout.used_length) + " the " +
-           layout.records + " need";
+           layout.records + " need");
   }
   bool fits = !definition.keys.empty() && !definition.keys[0].duplicates;
   size_t next = 1;
@@ -113,10 +113,10 @@ std::string LayoutProblem(const RecordLayout& layout, const FileDefinition& defi
     }
   }
   if (!fits || next != layout.key_length + 1) {
-    return "key 0 is not the first " + std::to_string(layout.key_length) +
-           " bytes of the record, unique and compared byte by byte";
+    return Status::Corruption("key 0 is not the first " + std::to_string(layout.key_length) +
+                              " bytes of the record, unique and compared byte by byte");
   }
-  return "";
+  return Status::OK();
 }
 
 FileDefinition PropertyFileDefinition() {

@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
 #include "recman/file_definition.h"
 
 namespace qav {
@@ -93,10 +94,10 @@ inline constexpr RecordLayout kPropertyLayout{"properties", 36, 2};
 inline constexpr RecordLayout kOwnerLayout{"owners", 48, 4};
 inline constexpr RecordLayout kReceiptLayout{"receipts", 22, 9};
 
-// Empty when a file of this definition holds records of the layout; else
-// what does not fit ("records of 21 bytes are shorter than the 22 the
-// receipts need").
-std::string LayoutProblem(const RecordLayout& layout, const FileDefinition& definition);
+// OK when a file of this definition holds records of the layout; else
+// Corruption, saying what does not fit ("records of 21 bytes are shorter
+// than the 22 the receipts need").
+Status CheckLayout(const RecordLayout& layout, const FileDefinition& definition);
 
 FileDefinition PropertyFileDefinition();
 FileDefinition OwnerFileDefinition();

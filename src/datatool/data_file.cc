@@ -42,9 +42,9 @@ ToolStatus DataFile::OpenOrCreate(const std::string& suite_path, const std::stri
         return ToolStatus::Error("cannot create " + host_path_ + " from " + source + ": " +
                                  StatusText(parsed));
       }
-      if (const std::string problem = LayoutProblem(layout, definition); !problem.empty()) {
+      if (const Status fits = CheckLayout(layout, definition); !fits.ok()) {
         return ToolStatus::Error("the data definition " + source + " does not fit the " +
-                                 layout.records + ": " + problem + "; " + host_path_ +
+                                 layout.records + ": " + fits.message() + "; " + host_path_ +
                                  " was not created");
       }
     }

@@ -266,7 +266,7 @@ std::string RecordProblem(Table table, std::string_view record, std::vector<std:
 }
 
 std::string LayoutProblem(Table table, const FileDefinition& definition) {
-  return LayoutProblem(*InfoOf(table).layout, definition);
+  return CheckLayout(*InfoOf(table).layout, definition).message();
 }
 
 std::string DescribeKey(Table table, std::string_view record) {

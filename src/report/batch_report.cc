@@ -1,7 +1,6 @@
 #include "report/batch_report.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "data/record_files.h"
 #include "forms/form_set.h"
@@ -56,14 +55,14 @@ int RunBatchReport(const BatchOptions& options) {
          "VarnTerm.ini [Sistema] Data is not a valid date (YYYYMMDD)");
     return 1;
   }
-  SetOpenFailureHandler([](const std::string& message, int16_t) {
-    Tell(message);
-    ResetRecordFiles();
-    std::exit(1);
-  });
+  SetOpenFailureHandler([](const std::string& message, int16_t) { Tell(message); });
   std::string error;
-  if (!StartReportFiles(&error)) {
+  if (!LoadFormSet(&error)) {
     Tell(error);
+    return 1;
+  }
+  if (OpenReportFiles() != 0) {
+    ResetRecordFiles();
     return 1;
   }
   const bool typed = TypeIntoField("--from", 1, options.date_from) &&

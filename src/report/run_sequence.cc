@@ -1,5 +1,7 @@
 #include "report/run_sequence.h"
 
+#include <string>
+
 #include "data/record_files.h"
 #include "data/suite_records.h"
 #include "forms/form_set.h"
@@ -26,16 +28,19 @@ void PrepareSession() {
   SetProgramName("KARVELOT");
 }
 
-bool StartReportFiles(std::string* error) {
-  if (!LoadFormSet(error)) return false;
+int16_t OpenReportFiles() {
   const std::string& root = Session().RootDir;
-  OpenRecordFile(kPropertyFile, root + "DADES\\FinquesH", PropertyBuffer(), kPropertyRecordLength,
-                 &kPropertyLayout);
-  OpenRecordFile(kOwnerFile, root + "DADES\\PropietH", OwnerBuffer(), kOwnerRecordLength,
-                 &kOwnerLayout);
-  OpenRecordFile(kReceiptFile, root + "DADES\\CobramH", ReceiptBuffer(), kReceiptRecordLength,
-                 &kReceiptLayout);
-  return true;
+  int16_t status = OpenRecordFile(kPropertyFile, root + "DADES\\FinquesH", PropertyBuffer(),
+                                  kPropertyRecordLength, &kPropertyLayout);
+  if (status == 0) {
+    status = OpenRecordFile(kOwnerFile, root + "DADES\\PropietH", OwnerBuffer(),
+                            kOwnerRecordLength, &kOwnerLayout);
+  }
+  if (status == 0) {
+    status = OpenRecordFile(kReceiptFile, root + "DADES\\CobramH", ReceiptBuffer(),
+                            kReceiptRecordLength, &kReceiptLayout);
+  }
+  return status;
 }
 
 namespace {
@@ -62,12 +67,14 @@ int RunKarvelot() {
   InstallPopUpToolsOfProgram();
   InstallLookupList();
   std::string error;
-  if (!StartReportFiles(&error)) {
+  if (!LoadFormSet(&error)) {
     // Without its forms the program cannot run: it says which file is
     // wrong and where.
     ShowMessageAndWait(12, error + " " + PressKeyToEndText());
     return 1;
   }
+  // Nor without its data files; the record-access layer has told which.
+  if (OpenReportFiles() != 0) return 1;
   RunReceiptReport();
   ResetRecordFiles();
   return 0;

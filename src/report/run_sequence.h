@@ -6,7 +6,7 @@
 #ifndef QAV_REPORT_RUN_SEQUENCE_H_
 #define QAV_REPORT_RUN_SEQUENCE_H_
 
-#include <string>
+#include <cstdint>
 
 namespace qav {
 
@@ -17,12 +17,12 @@ int RunKarvelot();
 // the program begins with.
 void PrepareSession();
 
-// Loads the forms and opens the three data files. A form file that cannot
-// be used gives false with the reason in *error. A data file that cannot be
-// opened, or that is not the file the report reads (its record length or
-// key 0 does not fit), goes to the record-access layer's open failure
-// handler.
-bool StartReportFiles(std::string* error);
+// Opens the three data files the report reads, stopping at the first that
+// cannot be opened or is not the file the report reads (its record length
+// or key 0 does not fit). 0 when all three are open; else that file's
+// status, the record-access layer's open failure handler having told it:
+// the program cannot run, and ends.
+int16_t OpenReportFiles();
 
 }  // namespace qav
 

@@ -73,7 +73,6 @@ class RecordFilesTest : public ::testing::Test {
   void TearDown() override {
     ResetRecordFiles();
     SetOpenFailureHandler(nullptr);
-    SetProgramEndForTest(nullptr);
     ResetClock();
   }
   std::string Path(const char* name) { return dir_.path() + name; }
@@ -222,18 +221,18 @@ TEST_F(RecordFilesTest, FatalOpenErrorInEveryLanguage) {
   }
 }
 
-TEST_F(RecordFilesTest, DefaultFatalOpenErrorShowsWaitsAndEnds) {
+// The default tells the operator and closes every file; the program, which
+// cannot run without the file, ends when the open returns (with exit code
+// 1: the run's test in report/report_driver_test.cc).
+TEST_F(RecordFilesTest, DefaultFatalOpenErrorShowsWaitsAndClosesEverything) {
   SetOpenFailureHandler(nullptr);
-  std::vector<int> ends;
-  SetProgramEndForTest([&](int code) { ends.push_back(code); });
   std::filesystem::create_directories(Path("DADES"));
   ASSERT_EQ(OpenRecordFile(511, Path("DADES\\Items"), record_, sizeof record_), 0);
   HeadlessBackend& console = StartHeadlessConsole();
   console.PushText("typed ahead");  // discarded before the wait
   dir_.Write("DADES/Bad.dat", "this is not a record file at all");
   const std::string name = Path("DADES\\Bad");
-  EXPECT_NE(OpenRecordFile(513, name, record_, sizeof record_), 0);
-  EXPECT_EQ(ends, std::vector<int>{1}) << "a program without its files has not run";
+  EXPECT_EQ(OpenRecordFile(513, name, record_, sizeof record_), kRmNotARecordFile);
   EXPECT_EQ(console.Beeps(), 1);
   EXPECT_EQ(console.ExhaustedReads(), 1);  // one key awaited, after the typed ones were dropped
   EXPECT_EQ(WindowDepth(), 0);             // the box is gone

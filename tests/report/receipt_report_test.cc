@@ -5,6 +5,7 @@
 
 #include "data/record_file.h"
 #include "data/record_files.h"
+#include "forms/form_set.h"
 #include "forms/selection.h"
 #include "forms/translate.h"
 #include "frame/settings.h"
@@ -49,7 +50,8 @@ class ReceiptReportTest : public ::testing::Test {
   ReportResult Write(const SelectionBounds& bounds) {
     PrepareSession();
     std::string error;
-    EXPECT_TRUE(StartReportFiles(&error)) << error;
+    EXPECT_TRUE(LoadFormSet(&error)) << error;
+    EXPECT_EQ(OpenReportFiles(), 0);
     SetSelection(bounds);
     const ReportResult result = WriteReceiptReport();
     ResetRecordFiles();
@@ -442,7 +444,8 @@ TEST_F(ReceiptReportTest, AReportAsksForNoRecordLocks) {
   storage.Inject(Fault::kLostLock, StoredCall::kLockRecord, "", 0, testing::FaultStorage::kEvery);
   PrepareSession();
   std::string error;
-  ASSERT_TRUE(StartReportFiles(&error)) << error;
+  ASSERT_TRUE(LoadFormSet(&error)) << error;
+  ASSERT_EQ(OpenReportFiles(), 0);
   for (int16_t file : {kPropertyFile, kOwnerFile, kReceiptFile}) SetLockMode(file, "a");
   SetSelection({PackDigits("20240101"), PackDigits("20241231"), PackDigits("0001"),
                 PackDigits("0001")});
@@ -467,7 +470,8 @@ TEST_F(ReceiptReportTest, ARecordFileOfAnotherLayoutIsRefusedAtOpen) {
   });
   PrepareSession();
   std::string error;
-  EXPECT_TRUE(StartReportFiles(&error));
+  EXPECT_TRUE(LoadFormSet(&error)) << error;
+  EXPECT_EQ(OpenReportFiles(), kWrongLayout);
   EXPECT_EQ(failures, std::vector<std::string>{
                           "NO ES POT ACCEDIR AL FITXER " + suite_.Root() +
                           "DADES\\CobramH (1005): key 0 is not the first 9 bytes of the record, "

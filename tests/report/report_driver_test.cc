@@ -79,6 +79,10 @@ class ProgramSuite {
   }
 
   HeadlessBackend& console() { return *console_; }
+  // Writes a file of the suite, by its path under the root.
+  void WriteFile(const std::string& name, const std::string& content) {
+    suite_.dir.Write(name, content);
+  }
 
   // How many times the print service ran, and what it was given the n-th time.
   int Printed() const {
@@ -186,6 +190,19 @@ TEST(ReportDriverTest, ThePopUpToolsTypeIntoTheSelectionForm) {
     EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
     EXPECT_EQ(printed, suite.BatchReport(c.same_texts));
   }
+}
+
+// Without a data file it can use the program does not run: the operator is
+// told which file (the record-access layer's fatal open error), and after
+// one key the run ends with exit code 1, every file closed.
+TEST(ReportDriverTest, ARunWithoutItsDataFilesEndsWithExitCode1) {
+  ProgramSuite suite;
+  suite.WriteFile("DADES/PropietH.dat", "this is not a record file at all");
+  EXPECT_EQ(RunKarvelot(), 1);
+  EXPECT_EQ(suite.console().Beeps(), 1);
+  EXPECT_EQ(suite.console().ExhaustedReads(), 1);  // the one key, and no form after it
+  EXPECT_EQ(ReadByKey(kPropertyFile, 0, "", 1), kFileNotOpen);
+  EXPECT_EQ(suite.Printed(), 0);
 }
 
 }  // namespace
