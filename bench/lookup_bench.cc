@@ -144,8 +144,9 @@ bool Build() {
   s.SessionLanguage = "CAT";
   s.ColourTable = {{{15, 1}, {7, 0}, {0, 7}, {0, 3}, {14, 4}}};
   StartHeadlessConsole(80, 25);
-  std::string error;
-  if (!LoadFormSetFrom(kForms, "BENCH.QPN", &error)) return Failed(error.c_str());
+  if (const Status forms = LoadFormSetFrom(kForms, "BENCH.QPN"); !forms.ok()) {
+    return Failed(forms.message().c_str());
+  }
   if (OpenRecordFile(kPropertyFile, g_root + "DADES\\FinquesH", PropertyBuffer(),
                      kPropertyRecordLength, &kPropertyLayout) != 0 ||
       OpenRecordFile(kItemFile, g_root + "DADES\\Items", g_item.data(), kItemLength) != 0) {

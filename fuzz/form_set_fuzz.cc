@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  if (qav::LoadFormSetFrom(std::string(content), "KARVELOT.QPN", &error)) {
+  const qav::Status loaded = qav::LoadFormSetFrom(std::string(content), "KARVELOT.QPN");
+  if (loaded.ok()) {
     CheckLoaded();
     qav::SetFieldValue(1, 1, content);
     Check(qav::FieldValue(1, 1).size() == static_cast<size_t>(qav::Field(1, 1)->FieldLength));
   } else {
-    Check(!error.empty());
+    Check(!loaded.message().empty());
     Check(qav::FormCount() == 0 && qav::LookupCount() == 0 && qav::Form(1) == nullptr);
   }
   return 0;

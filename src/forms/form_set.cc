@@ -26,12 +26,12 @@ class Loader {
  public:
   Loader(std::string content, std::string_view name) : reader_(std::move(content)), name_(name) {}
 
-  bool Load(FormSetState* out, std::string* error) {
+  Status Load(FormSetState* out) {
     if (!Run(out)) {
-      *error = name_ + ", line " + std::to_string(reader_.line()) + ": " + fault_;
-      return false;
+      return Status::Corruption(name_ + ", line " + std::to_string(reader_.line()) + ": " +
+                                fault_);
     }
-    return true;
+    return Status::OK();
   }
 
  private:
@@ -41,8 +41,9 @@ class Loader {
   }
 
   bool Number(int16_t* v, const char* what, int lowest, int highest) {
-    std::string why;
-    if (!reader_.ReadNumber(v, &why)) return Fail(std::string(what) + ": " + why);
+    if (const Status number = reader_.ReadNumber(v); !number.ok()) {
+      return Fail(std::string(what) + ": " + number.message());
+    }
     if (*v < lowest || *v > highest) {
       return Fail(std::string(what) + " " + std::to_string(*v) + " is outside " +
                   std::to_string(lowest) + " to " + std::to_string(highest));
@@ -143,29 +144,31 @@ void SetInitialValues() {
 
 }  // namespace
 
-bool LoadFormSetFrom(std::string content, std::string_view name, std::string* error) {
+Status LoadFormSetFrom(std::string content, std::string_view name) {
   ResetFormSet();
   if (content.find('\0') != std::string::npos) {
-    *error = std::string(name) + ": binary content, not a form file";
-    return false;
+    return Status::Corruption(std::string(name) + ": binary content, not a form file");
   }
   FormSetState loaded;
   Loader loader(std::move(content), name);
-  if (!loader.Load(&loaded, error)) return false;
+  if (Status status = loader.Load(&loaded); !status.ok()) return status;
   State() = std::move(loaded);
   SetInitialValues();
-  return true;
+  return Status::OK();
 }
 
-bool LoadFormSet(std::string* error) {
+Status LoadFormSet() {
   const std::string path = Session().RootDir + "FORMS\\" + Session().ProgramName + ".QPN";
   std::string content;
-  if (!FileExists(path) || !ReadWholeFile(path, &content, 16 << 20)) {
+  if (!FileExists(path)) {
     ResetFormSet();
-    *error = path + ": the form file cannot be read";
-    return false;
+    return Status::NotFound(path + ": the form file cannot be read");
   }
-  return LoadFormSetFrom(std::move(content), path, error);
+  if (!ReadWholeFile(path, &content, 16 << 20)) {
+    ResetFormSet();
+    return Status::IOError(path + ": the form file cannot be read");
+  }
+  return LoadFormSetFrom(std::move(content), path);
 }
 
 int16_t FormCount() { return State().form_count; }

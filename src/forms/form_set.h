@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace qav {
 
 // Field flags.
@@ -75,12 +77,15 @@ constexpr int16_t kMaxFieldLength = 4000;
 // ".QPN"), translating prompts, options and headings, and gives form 1 (the
 // selection form) its initial values. A file that is missing, damaged, or
 // lacks form 1 with four fields, form 2 with one field or lookup list 1 is
-// refused: false, with *error naming the file, the line and the fault, and
-// the tables left empty.
-bool LoadFormSet(std::string* error);
+// refused, the message naming the file, the line and the fault, and the
+// tables are left empty: NotFound for a missing file, an IO error for one
+// that cannot be read, Corruption for one that is no form file of the
+// program.
+Status LoadFormSet();
 
-// The same from given content, for tests and tools; `name` names it in errors.
-bool LoadFormSetFrom(std::string content, std::string_view name, std::string* error);
+// The same from given content, for tests and tools; `name` names it in
+// messages.
+Status LoadFormSetFrom(std::string content, std::string_view name);
 
 int16_t FormCount();
 int16_t MaxFields();

@@ -108,18 +108,14 @@ bool ItemReader::ReadText(std::string* text) {
   return true;
 }
 
-bool ItemReader::ReadNumber(int16_t* value, std::string* error) {
+Status ItemReader::ReadNumber(int16_t* value) {
   *value = 0;
   if (EmptyItemAhead()) {
     after_comma_ = false;
     item_line_ = LineAt(pos_);
-    *error = "expected a number, found nothing";
-    return false;
+    return Status::Corruption("expected a number, found nothing");
   }
-  if (AtEnd()) {
-    *error = "the file ends where a number was expected";
-    return false;
-  }
+  if (AtEnd()) return Status::Corruption("the file ends where a number was expected");
   size_t end = pos_;
   while (end < content_.size() && content_[end] != ',' && content_[end] != ' ' &&
          !IsLineEnd(content_[end])) {
@@ -132,15 +128,13 @@ bool ItemReader::ReadNumber(int16_t* value, std::string* error) {
   switch (ReadWholeNumber(item, INT16_MIN, INT16_MAX, &v, /*plus_sign=*/true)) {
     case NumberReading::kNumber:
       *value = static_cast<int16_t>(v);
-      return true;
+      return Status::OK();
     case NumberReading::kOutOfRange:
-      *error = "the number " + item.substr(0, 20) + " is out of range";
-      return false;
+      return Status::Corruption("the number " + item.substr(0, 20) + " is out of range");
     case NumberReading::kNotANumber:
       break;
   }
-  *error = "expected a number, found \"" + item.substr(0, 20) + "\"";
-  return false;
+  return Status::Corruption("expected a number, found \"" + item.substr(0, 20) + "\"");
 }
 
 }  // namespace qav

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace qav {
 
 class ItemReader {
@@ -26,8 +28,8 @@ class ItemReader {
   // The next text item; false at the end of the content.
   bool ReadText(std::string* text);
   // The next number item: an optional sign and decimal digits, within 16
-  // bits; false (with *error saying why) when the item is no such number.
-  bool ReadNumber(int16_t* value, std::string* error);
+  // bits. Corruption, saying why, when the item is no such number.
+  Status ReadNumber(int16_t* value);
 
   // The line (from 1) of the item read last, or where reading stands.
   int line() const { return item_line_; }

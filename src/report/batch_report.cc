@@ -56,9 +56,8 @@ int RunBatchReport(const BatchOptions& options) {
     return 1;
   }
   SetOpenFailureHandler([](const std::string& message, int16_t) { Tell(message); });
-  std::string error;
-  if (!LoadFormSet(&error)) {
-    Tell(error);
+  if (const Status forms = LoadFormSet(); !forms.ok()) {
+    Tell(forms.message());
     return 1;
   }
   if (OpenReportFiles() != 0) {

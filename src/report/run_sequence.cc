@@ -66,11 +66,10 @@ int RunKarvelot() {
   AskForTheFormsScreen();
   InstallPopUpToolsOfProgram();
   InstallLookupList();
-  std::string error;
-  if (!LoadFormSet(&error)) {
+  if (const Status forms = LoadFormSet(); !forms.ok()) {
     // Without its forms the program cannot run: it says which file is
     // wrong and where.
-    ShowMessageAndWait(12, error + " " + PressKeyToEndText());
+    ShowMessageAndWait(12, forms.message() + " " + PressKeyToEndText());
     return 1;
   }
   // Nor without its data files; the record-access layer has told which.

@@ -80,8 +80,8 @@ class FormEngineTest : public ::testing::Test {
     InstallLookupLists({});
     UseProcessClipboardOnly(true);
     SetInsertToggle(true);
-    std::string error;
-    ASSERT_TRUE(LoadFormSetFrom(kForms, "test", &error)) << error;
+    const Status forms = LoadFormSetFrom(kForms, "test");
+    ASSERT_TRUE(forms.ok()) << forms.ToString();
   }
   void TearDown() override {
     ResetFormSet();

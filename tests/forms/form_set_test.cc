@@ -51,9 +51,13 @@ class FormSetTest : public ::testing::Test {
     s.SessionLanguage = "CAT";
     s.WorkDate = PackDigits("20240403");
   }
+  // True when loaded; else the message is in error_, and the fault must be
+  // told as a file that is no form file of the program.
   bool Load(const std::string& content) {
-    error_.clear();
-    return LoadFormSetFrom(content, "KARVELOT.QPN", &error_);
+    const Status status = LoadFormSetFrom(content, "KARVELOT.QPN");
+    error_ = status.message();
+    EXPECT_TRUE(status.ok() || status.IsCorruption()) << status.ToString();
+    return status.ok();
   }
   testing::TempDir dir_;
   std::string error_;
@@ -180,12 +184,14 @@ TEST_F(FormSetTest, DamagedFilesAreNamedWithTheirLine) {
 }
 
 TEST_F(FormSetTest, MissingFormFile) {
-  std::string error;
-  EXPECT_FALSE(LoadFormSet(&error));
-  EXPECT_NE(error.find("FORMS\\KARVELOT.QPN: the form file cannot be read"), std::string::npos)
-      << error;
+  const Status missing = LoadFormSet();
+  EXPECT_TRUE(missing.IsNotFound()) << missing.ToString();
+  EXPECT_NE(missing.message().find("FORMS\\KARVELOT.QPN: the form file cannot be read"),
+            std::string::npos)
+      << missing.message();
   dir_.Write("forms/karvelot.qpn", kForms);  // found in any case
-  EXPECT_TRUE(LoadFormSet(&error)) << error;
+  const Status found = LoadFormSet();
+  EXPECT_TRUE(found.ok()) << found.ToString();
 }
 
 }  // namespace

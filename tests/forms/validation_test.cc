@@ -38,8 +38,8 @@ class ValidationTest : public ::testing::Test {
     StartHeadlessConsole();
     ResetSession();
     ResetWindows();
-    std::string error;
-    ASSERT_TRUE(LoadFormSetFrom(kForms, "test", &error)) << error;
+    const Status forms = LoadFormSetFrom(kForms, "test");
+    ASSERT_TRUE(forms.ok()) << forms.ToString();
   }
   void TearDown() override {
     ResetFormSet();

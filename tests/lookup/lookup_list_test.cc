@@ -88,8 +88,8 @@ class LookupListTest : public testing::LookupTest {
  protected:
   void SetUp() override {
     LookupTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(LoadFormSetFrom(kForms, "TEST.QPN", &error)) << error;
+    const Status forms = LoadFormSetFrom(kForms, "TEST.QPN");
+    ASSERT_TRUE(forms.ok()) << forms.ToString();
     PopUpTools tools;
     tools.calculator = [this] {
       snapshots_.push_back(Snap());
@@ -415,8 +415,8 @@ TEST_F(LookupListTest, TheSelectionFormsCodeFieldsOpenThePropertyList) {
   MutableSessionForSettings().WorkDate = PackDigits("20240315");
   std::string forms;
   ASSERT_TRUE(ReadWholeFile(testing::SourceFolder() + "suite/FORMS/KARVELOT.QPN", &forms));
-  std::string error;
-  ASSERT_TRUE(LoadFormSetFrom(forms, "KARVELOT.QPN", &error)) << error;
+  const Status loaded = LoadFormSetFrom(forms, "KARVELOT.QPN");
+  ASSERT_TRUE(loaded.ok()) << loaded.ToString();
   const std::string path = dir_.path() + "DADES/FinquesH";
   ASSERT_EQ(RecordFile::Create(path + ".dat", PropertyFileDefinition(), true), 0);
   {

@@ -49,8 +49,8 @@ class ReceiptReportTest : public ::testing::Test {
   // Starts as the program does and writes the report for the selection.
   ReportResult Write(const SelectionBounds& bounds) {
     PrepareSession();
-    std::string error;
-    EXPECT_TRUE(LoadFormSet(&error)) << error;
+    const Status forms = LoadFormSet();
+    EXPECT_TRUE(forms.ok()) << forms.ToString();
     EXPECT_EQ(OpenReportFiles(), 0);
     SetSelection(bounds);
     const ReportResult result = WriteReceiptReport();
@@ -443,8 +443,8 @@ TEST_F(ReceiptReportTest, AReportAsksForNoRecordLocks) {
   testing::FaultStorage storage(suite_.Root());
   storage.Inject(Fault::kLostLock, StoredCall::kLockRecord, "", 0, testing::FaultStorage::kEvery);
   PrepareSession();
-  std::string error;
-  ASSERT_TRUE(LoadFormSet(&error)) << error;
+  const Status forms = LoadFormSet();
+  ASSERT_TRUE(forms.ok()) << forms.ToString();
   ASSERT_EQ(OpenReportFiles(), 0);
   for (int16_t file : {kPropertyFile, kOwnerFile, kReceiptFile}) SetLockMode(file, "a");
   SetSelection({PackDigits("20240101"), PackDigits("20241231"), PackDigits("0001"),
@@ -469,8 +469,8 @@ TEST_F(ReceiptReportTest, ARecordFileOfAnotherLayoutIsRefusedAtOpen) {
     failures.push_back(message + " / " + std::to_string(status));
   });
   PrepareSession();
-  std::string error;
-  EXPECT_TRUE(LoadFormSet(&error)) << error;
+  const Status forms = LoadFormSet();
+  EXPECT_TRUE(forms.ok()) << forms.ToString();
   EXPECT_EQ(OpenReportFiles(), kWrongLayout);
   EXPECT_EQ(failures, std::vector<std::string>{
                           "NO ES POT ACCEDIR AL FITXER " + suite_.Root() +
