@@ -17,85 +17,97 @@
 namespace qav {
 namespace {
 
-void Tell(const std::string& cp850_text) {
-  std::fprintf(stderr, "karvelot: %s\n", Cp850ToUtf8(cp850_text).c_str());
-}
-
-// Types one option's text into its field as the selection form would.
-bool TypeIntoField(const char* option, int field, const std::optional<std::string>& text) {
+// Types one option's text into its field as the selection form would; a
+// text the field refuses is an invalid argument.
+Status TypeIntoField(const char* option, int field, const std::optional<std::string>& text) {
   const FieldDef* def = Field(1, field);
-  if (def == nullptr) return true;
+  if (def == nullptr) return Status::OK();
   // A date left out or blank is the working date, which must then be given.
   if (def->FieldType == kDateField && (!text || IsAllChar(*text, ' ')) &&
       CheckWorkDate() == WorkDateState::kMissing) {
-    Tell(std::string(option) + ": no date given and no working date (" + Session().WorkDir +
-         "VarnTerm.ini [Sistema] Data) to stand for it");
-    return false;
+    return Status::InvalidArgument(std::string(option) + ": no date given and no working date (" +
+                                   Session().WorkDir +
+                                   "VarnTerm.ini [Sistema] Data) to stand for it");
   }
-  if (!text) return true;
+  if (!text) return Status::OK();
   if (text->size() > static_cast<size_t>(def->FieldLength)) {
-    Tell(std::string(option) + ": \"" + *text + "\" is longer than the field's " +
-         std::to_string(def->FieldLength) + " characters");
-    return false;
+    return Status::InvalidArgument(std::string(option) + ": \"" + *text +
+                                   "\" is longer than the field's " +
+                                   std::to_string(def->FieldLength) + " characters");
   }
   if (ValidateField(1, *text, field) != 0) {
-    Tell(std::string(option) + ": \"" + *text + "\" is not " +
-         (def->FieldType == kDateField ? "a valid date" : "a property code (digits only)"));
-    return false;
+    return Status::InvalidArgument(std::string(option) + ": \"" + *text + "\" is not " +
+                                   (def->FieldType == kDateField
+                                        ? "a valid date"
+                                        : "a property code (digits only)"));
   }
-  return true;
+  return Status::OK();
+}
+
+// The four fields typed and the selection taken from them.
+Status Select(const BatchOptions& options) {
+  Status status = TypeIntoField("--from", 1, options.date_from);
+  if (status.ok()) status = TypeIntoField("--to", 2, options.date_to);
+  if (status.ok()) status = TypeIntoField("--code-from", 3, options.code_from);
+  if (status.ok()) status = TypeIntoField("--code-to", 4, options.code_to);
+  if (!status.ok() || SetSelectionFromForm()) return status;
+  return Status::InvalidArgument(
+      Selection().SelDateFrom > Selection().SelDateTo
+          ? "--from, --to: the first issue date is after the last"
+          : "--code-from, --code-to: the first property code is above the last");
+}
+
+// The three data files; a fatal open error comes back as the status's
+// message instead of being shown on the console.
+Status OpenDataFiles() {
+  std::string told;
+  SetOpenFailureHandler([&told](const std::string& message, int16_t) { told = message; });
+  const int16_t opened = OpenReportFiles();
+  SetOpenFailureHandler(nullptr);
+  if (opened == 0) return Status::OK();
+  return Status::IOError(told);
+}
+
+// Starts the print service on the report. A script's input is not the
+// operator's: the service shows its preview on the terminal but waits for
+// no key after a file or printer.
+Status Print() {
+  const std::string service = Session().ExeDir + "QAVPRINT";
+  int code = 0;
+  if (!RunProgram(service, {}, &code, ProgramInput::kNone).ok()) {
+    return Status::IOError("the print service " + service + " cannot be started");
+  }
+  if (code == 0) return Status::OK();
+  return Status::IOError("the print service " + service + " ended with exit code " +
+                         std::to_string(code));
+}
+
+// Everything the batch mode does, up to the first failure.
+Status WriteAndPrint(const BatchOptions& options) {
+  PrepareSession();
+  if (CheckWorkDate() == WorkDateState::kInvalid) {
+    return Status::Corruption("the working date \"" + Session().WorkDateText + "\" of " +
+                              Session().WorkDir +
+                              "VarnTerm.ini [Sistema] Data is not a valid date (YYYYMMDD)");
+  }
+  if (Status forms = LoadFormSet(); !forms.ok()) return forms;
+  Status status = OpenDataFiles();
+  if (status.ok()) status = Select(options);
+  if (status.ok()) status = WriteReceiptReport();
+  ResetRecordFiles();
+  if (!status.ok() || !options.print) return status;
+  return Print();
 }
 
 }  // namespace
 
 int RunBatchReport(const BatchOptions& options) {
-  PrepareSession();
-  if (CheckWorkDate() == WorkDateState::kInvalid) {
-    Tell("the working date \"" + Session().WorkDateText + "\" of " + Session().WorkDir +
-         "VarnTerm.ini [Sistema] Data is not a valid date (YYYYMMDD)");
-    return 1;
-  }
-  SetOpenFailureHandler([](const std::string& message, int16_t) { Tell(message); });
-  if (const Status forms = LoadFormSet(); !forms.ok()) {
-    Tell(forms.message());
-    return 1;
-  }
-  if (OpenReportFiles() != 0) {
-    ResetRecordFiles();
-    return 1;
-  }
-  const bool typed = TypeIntoField("--from", 1, options.date_from) &&
-                     TypeIntoField("--to", 2, options.date_to) &&
-                     TypeIntoField("--code-from", 3, options.code_from) &&
-                     TypeIntoField("--code-to", 4, options.code_to);
-  if (!typed) {
-    ResetRecordFiles();
-    return 2;
-  }
-  if (!SetSelectionFromForm()) {
-    const bool dates = Selection().SelDateFrom > Selection().SelDateTo;
-    Tell(dates ? "--from, --to: the first issue date is after the last"
-               : "--code-from, --code-to: the first property code is above the last");
-    ResetRecordFiles();
-    return 2;
-  }
-  const ReportResult report = WriteReceiptReport();
-  ResetRecordFiles();
-  if (!report.complete) {
-    Tell(report.message);
-    return 1;
-  }
-  if (!options.print) return 0;
-  // A script's input is not the operator's: the print service shows its
-  // preview on the terminal but waits for no key after a file or printer.
-  const std::string service = Session().ExeDir + "QAVPRINT";
-  int code = 0;
-  const Status started = RunProgram(service, {}, &code, ProgramInput::kNone);
-  if (started.ok() && code == 0) return 0;
-  Tell(!started.ok() ? "the print service " + service + " cannot be started"
-                     : "the print service " + service + " ended with exit code " +
-                           std::to_string(code));
-  return 1;
+  const Status status = WriteAndPrint(options);
+  if (status.ok()) return 0;
+  std::fprintf(stderr, "karvelot: %s\n", Cp850ToUtf8(status.message()).c_str());
+  // A text refused is the caller's to mend (nothing was written); anything
+  // else is a fault of the files, the settings or the print service.
+  return status.IsInvalidArgument() ? 2 : 1;
 }
 
 }  // namespace qav

@@ -213,7 +213,7 @@ std::string OrganisationName() {
   return ReadUserSetting("Empresa").substr(0, 40);
 }
 
-ReportResult WriteReceiptReport() {
+Status WriteReceiptReport() {
   OpenPrintFile(Session().PrintDevice);
   // The three snapshots are taken together, before any record is read; each
   // holds its file as it was then for the whole report.
@@ -231,10 +231,10 @@ ReportResult WriteReceiptReport() {
   for (int16_t file : kReportFiles) EndReadSnapshot(file);
   if (walks.failed()) {
     DiscardPrintFile();
-    return {false, RecordFileErrorText(walks.fault_file(), walks.fault_status())};
+    return Status::IOError(RecordFileErrorText(walks.fault_file(), walks.fault_status()));
   }
-  if (!ClosePrintFile()) return {false, OpenErrorText() + PrintFilePath()};
-  return {true, ""};
+  if (!ClosePrintFile()) return Status::IOError(OpenErrorText() + PrintFilePath());
+  return Status::OK();
 }
 
 }  // namespace qav

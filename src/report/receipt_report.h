@@ -11,25 +11,19 @@
 #include <string>
 
 #include "data/suite_records.h"
+#include "platform/status.h"
 
 namespace qav {
-
-// What became of one report.
-struct ReportResult {
-  bool complete = false;
-  // When not complete: what failed, to be shown to the operator (code page
-  // 850, in the session language). No print file was put in place then, and
-  // the print service is not to be started.
-  std::string message;
-};
 
 // Writes the whole report into the print file. Each record file is read as
 // it stood when the report began (one read snapshot per file), and every
 // walk ends only at the end of its file or of its range: a read that fails
-// otherwise (a damaged file, a lock) ends the report with the
-// record-access layer's message for that file, as does a print file that
-// cannot be written.
-ReportResult WriteReceiptReport();
+// otherwise (a damaged file, a lock) ends the report with an IO error
+// carrying the record-access layer's message for that file (code page 850,
+// in the session language), as does a print file that cannot be written.
+// After a failure no print file was put in place, and the print service is
+// not to be started.
+Status WriteReceiptReport();
 
 // The organisation printed at the top of every page: Varn.ini [Usuari]
 // Empresa, cut to 40 characters.

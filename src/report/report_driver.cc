@@ -46,11 +46,11 @@ void RunReceiptReport() {
   while (true) {
     key = RunForm(1, key);
     if (key == key::kEsc) return;
-    const ReportResult report = WriteReceiptReport();
-    if (report.complete) {
+    const Status report = WriteReceiptReport();
+    if (report.ok()) {
       RunPrintService();
     } else {
-      TellOperator(report.message);
+      TellOperator(report.message());
     }
   }
 }

@@ -47,13 +47,13 @@ class ReceiptReportTest : public ::testing::Test {
   }
 
   // Starts as the program does and writes the report for the selection.
-  ReportResult Write(const SelectionBounds& bounds) {
+  Status Write(const SelectionBounds& bounds) {
     PrepareSession();
     const Status forms = LoadFormSet();
     EXPECT_TRUE(forms.ok()) << forms.ToString();
     EXPECT_EQ(OpenReportFiles(), 0);
     SetSelection(bounds);
-    const ReportResult result = WriteReceiptReport();
+    const Status result = WriteReceiptReport();
     ResetRecordFiles();
     return result;
   }
@@ -368,9 +368,9 @@ TEST_F(ReceiptReportTest, AReadThatFailsEndsTheReportWithTheFilesMessage) {
     Damage(c.base, "UPDATE records SET data = substr(data, 1, 3) WHERE position = " +
                        std::to_string(c.position));
     ResetPrintFile();
-    const ReportResult result = Write(all);
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.message,
+    const Status result = Write(all);
+    EXPECT_TRUE(result.IsIOError()) << result.ToString();
+    EXPECT_EQ(result.message(),
               "NO ES POT ACCEDIR AL FITXER " + suite_.Root() + "DADES\\" + c.base + " (30)");
     EXPECT_EQ(WorkFiles(suite_.Root() + "work"),
               (std::vector<std::string>{"VarnTerm.ini", "qavprint.tmp"}));
@@ -378,9 +378,9 @@ TEST_F(ReceiptReportTest, AReadThatFailsEndsTheReportWithTheFilesMessage) {
     // Mended for the next case.
     std::filesystem::rename(path + ".sound", path);
   }
-  const ReportResult result = Write(all);
-  EXPECT_TRUE(result.complete) << result.message;
-  EXPECT_EQ(result.message, "");
+  const Status result = Write(all);
+  EXPECT_TRUE(result.ok()) << result.ToString();
+  EXPECT_EQ(result.message(), "");
 }
 
 // The storage under the files fails as a disk or a damaged file would, on
@@ -419,16 +419,16 @@ TEST_F(ReceiptReportTest, AStorageFaultEndsTheReportWithTheFilesMessage) {
     testing::FaultStorage storage(suite_.Root());
     storage.Inject(c.fault, c.call, std::string(c.base) + ".dat", c.skip);
     ResetPrintFile();
-    const ReportResult result = Write(all);
+    const Status result = Write(all);
     EXPECT_EQ(storage.injected(), 1);
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.message, "NO ES POT ACCEDIR AL FITXER " + suite_.Root() + "DADES\\" +
+    EXPECT_TRUE(result.IsIOError()) << result.ToString();
+    EXPECT_EQ(result.message(), "NO ES POT ACCEDIR AL FITXER " + suite_.Root() + "DADES\\" +
                                   c.base + " (" + std::to_string(c.status) + ")");
     EXPECT_EQ(WorkFiles(suite_.Root() + "work"), std::vector<std::string>{"VarnTerm.ini"});
   }
   ResetPrintFile();
-  const ReportResult result = Write(all);
-  EXPECT_TRUE(result.complete) << result.message;
+  const Status result = Write(all);
+  EXPECT_TRUE(result.ok()) << result.ToString();
   EXPECT_EQ(WorkFiles(suite_.Root() + "work"),
             (std::vector<std::string>{"VarnTerm.ini", "qavprint.tmp"}));
 }
@@ -449,8 +449,8 @@ TEST_F(ReceiptReportTest, AReportAsksForNoRecordLocks) {
   for (int16_t file : {kPropertyFile, kOwnerFile, kReceiptFile}) SetLockMode(file, "a");
   SetSelection({PackDigits("20240101"), PackDigits("20241231"), PackDigits("0001"),
                 PackDigits("0001")});
-  const ReportResult result = WriteReceiptReport();
-  EXPECT_TRUE(result.complete) << result.message;
+  const Status result = WriteReceiptReport();
+  EXPECT_TRUE(result.ok()) << result.ToString();
   EXPECT_EQ(storage.injected(), 0);
   // Outside the report the same read in lock mode 2 meets the lost lock.
   SetLockMode(kReceiptFile, "b");
