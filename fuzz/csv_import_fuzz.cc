@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qav::TableInfo& info = qav::InfoOf(table);
   qav::FileDefinition definition;
   Check(qav::SuiteFileDefinition(info.file_base, &definition));
-  Check(qav::LayoutProblem(table, definition).empty());
+  Check(qav::CheckLayout(table, definition).ok());
 
   std::string csv(reinterpret_cast<const char*>(data + 1), size - 1);
   std::FILE* stream = csv.empty() ? nullptr : fmemopen(csv.data(), csv.size(), "rb");
@@ -65,17 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     last_line = reader.line();
     Check(!fields.empty());
     Check(FieldBytes(fields) <= qav::CsvReader::kMaxRowBytes);
-    const std::string reason =
-        qav::RowToRecord(table, fields, definition.record_length, &record);
-    if (!reason.empty()) continue;
+    const qav::Status row = qav::RowToRecord(table, fields, definition.record_length, &record);
+    if (!row.ok()) {
+      Check(row.IsCorruption() && !row.message().empty());
+      continue;
+    }
     Check(record.size() == definition.record_length);
-    Check(qav::RecordProblem(table, record).empty());
+    Check(qav::CheckRecord(table, record).ok());
     if (!first_line_of_key.emplace(record.substr(0, info.key_length), reader.line()).second) {
       qav::DescribeKey(table, record);
     }
     qav::ParentKey(table, record);
   }
-  Check(result == qav::CsvReader::kEnd || !reader.error().empty());
+  Check(result == qav::CsvReader::kEnd ? reader.status().ok() : !reader.status().message().empty());
   if (stream != nullptr) std::fclose(stream);
   return 0;
 }

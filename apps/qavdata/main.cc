@@ -120,7 +120,7 @@ int Generate(const std::vector<std::string>& args) {
     }
   }
   if (folder.empty()) return Usage("generate needs a folder");
-  if (qav::ToolStatus status = qav::CheckSampleOptions(options); !status.ok()) {
+  if (qav::Status status = qav::CheckSampleOptions(options); !status.ok()) {
     return Usage(status.message());
   }
   return qav::RunGenerate(options, folder);

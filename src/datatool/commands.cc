@@ -16,7 +16,7 @@
 namespace qav {
 namespace {
 
-int Fail(const ToolStatus& status) {
+int Fail(const Status& status) {
   std::fprintf(stderr, "qavdata: %s\n", status.message().c_str());
   return 1;
 }
@@ -24,12 +24,11 @@ int Fail(const ToolStatus& status) {
 // The keys of the records the table's rows belong to, from the parent file
 // when it exists (none when it does not). A parent file that cannot be read
 // to its end is an error: its keys would be short.
-ToolStatus ParentKeys(const std::string& root, Table table,
-                      std::unordered_set<std::string>* keys) {
+Status ParentKeys(const std::string& root, Table table, std::unordered_set<std::string>* keys) {
   const Table parent = table == Table::kOwners ? Table::kProperties : Table::kOwners;
   DataFile file;
-  if (!FileExists(RecordFilePath(root, parent))) return ToolStatus();
-  if (ToolStatus status = OpenSuiteFile(root, parent, /*create=*/false, &file); !status.ok()) {
+  if (!FileExists(RecordFilePath(root, parent))) return Status::OK();
+  if (Status status = OpenSuiteFile(root, parent, /*create=*/false, &file); !status.ok()) {
     return status;
   }
   const size_t length = InfoOf(parent).key_length;
@@ -39,23 +38,23 @@ ToolStatus ParentKeys(const std::string& root, Table table,
     keys->insert(record.substr(0, length));
   }
   if (status != kRmEndOfFile) {
-    return ToolStatus::Error("cannot read " + file.host_path() + ": " + StatusText(status));
+    return Status::IOError("cannot read " + file.host_path() + ": " + StatusText(status));
   }
-  return ToolStatus();
+  return Status::OK();
 }
 
 // A file named on the command line: a table under the root, or a path.
-ToolStatus ResolveFile(const std::string& root_option, const std::string& name,
-                       std::string* suite_path, Table* table, bool* known) {
+Status ResolveFile(const std::string& root_option, const std::string& name, std::string* suite_path,
+                   Table* table, bool* known) {
   *known = TableByName(name, table);
   if (*known) {
     std::string root;
-    if (ToolStatus status = ResolveRoot(root_option, &root); !status.ok()) return status;
+    if (Status status = ResolveRoot(root_option, &root); !status.ok()) return status;
     *suite_path = RecordFilePath(root, *table);
-    return ToolStatus();
+    return Status::OK();
   }
   if (name.find('\\') != std::string::npos || !IsCp850Representable(name)) {
-    return ToolStatus::Error(
+    return Status::InvalidArgument(
         "the path " + name +
         " has a character the suite cannot name (\\ or outside code page 850)");
   }
@@ -65,14 +64,14 @@ ToolStatus ResolveFile(const std::string& root_option, const std::string& name,
   const size_t dot = last.find('.');
   if (dot == std::string::npos) suite_path->append(".dat");
   *known = TableByName(last.substr(0, dot), table);
-  return ToolStatus();
+  return Status::OK();
 }
 
 // Opens a file named on the command line without creating it.
-ToolStatus OpenNamedFile(const std::string& root_option, const std::string& name,
-                         DataFile* file, Table* table, bool* known) {
+Status OpenNamedFile(const std::string& root_option, const std::string& name, DataFile* file,
+                     Table* table, bool* known) {
   std::string path;
-  if (ToolStatus status = ResolveFile(root_option, name, &path, table, known); !status.ok()) {
+  if (Status status = ResolveFile(root_option, name, &path, table, known); !status.ok()) {
     return status;
   }
   return file->Open(path);
@@ -81,25 +80,25 @@ ToolStatus OpenNamedFile(const std::string& root_option, const std::string& name
 }  // namespace
 
 int RunDdf(const std::string& folder) {
-  if (ToolStatus status = WriteDataDefinitions(folder); !status.ok()) return Fail(status);
+  if (Status status = WriteDataDefinitions(folder); !status.ok()) return Fail(status);
   return 0;
 }
 
 int RunImport(const std::string& root_option, Table table, const std::string& csv_path) {
   std::string root;
-  if (ToolStatus status = ResolveRoot(root_option, &root); !status.ok()) return Fail(status);
+  if (Status status = ResolveRoot(root_option, &root); !status.ok()) return Fail(status);
   std::unordered_set<std::string> parents;
   ImportOptions options;
   if (table != Table::kProperties) {
-    if (ToolStatus status = ParentKeys(root, table, &parents); !status.ok()) return Fail(status);
+    if (Status status = ParentKeys(root, table, &parents); !status.ok()) return Fail(status);
     options.parents = &parents;
   }
   DataFile file;
-  if (ToolStatus status = OpenSuiteFile(root, table, /*create=*/true, &file); !status.ok()) {
+  if (Status status = OpenSuiteFile(root, table, /*create=*/true, &file); !status.ok()) {
     return Fail(status);
   }
   ImportSummary summary;
-  const ToolStatus status = ImportCsv(table, csv_path, &file, options, &summary);
+  const Status status = ImportCsv(table, csv_path, &file, options, &summary);
   if (!status.ok()) {
     std::fprintf(stderr, "%s\nqavdata: nothing imported into %s\n", status.message().c_str(),
                  file.host_path().c_str());
@@ -120,20 +119,20 @@ int RunImport(const std::string& root_option, Table table, const std::string& cs
 
 int RunExport(const std::string& root_option, Table table) {
   std::string root;
-  if (ToolStatus status = ResolveRoot(root_option, &root); !status.ok()) return Fail(status);
+  if (Status status = ResolveRoot(root_option, &root); !status.ok()) return Fail(status);
   DataFile file;
   // Export only reads: a root mistyped or a file missing is told, never made.
-  if (ToolStatus status = OpenSuiteFile(root, table, /*create=*/false, &file); !status.ok()) {
+  if (Status status = OpenSuiteFile(root, table, /*create=*/false, &file); !status.ok()) {
     return Fail(status);
   }
-  const ToolStatus status = ExportCsv(table, &file, stdout, [](const std::string& problem) {
+  const Status status = ExportCsv(table, &file, stdout, [](const std::string& problem) {
     std::fprintf(stderr, "qavdata: %s\n", problem.c_str());
   });
   return status.ok() ? 0 : Fail(status);
 }
 
 int RunGenerate(const SampleOptions& options, const std::string& folder) {
-  if (ToolStatus status = WriteSampleFiles(options, folder); !status.ok()) return Fail(status);
+  if (Status status = WriteSampleFiles(options, folder); !status.ok()) return Fail(status);
   return 0;
 }
 
@@ -141,12 +140,12 @@ int RunStat(const std::string& root_option, const std::string& name) {
   DataFile file;
   Table table;
   bool known = false;
-  if (ToolStatus status = OpenNamedFile(root_option, name, &file, &table, &known); !status.ok()) {
+  if (Status status = OpenNamedFile(root_option, name, &file, &table, &known); !status.ok()) {
     return Fail(status);
   }
   uint32_t records = 0;
   if (const int16_t status = file.Count(&records); status != kRmOk) {
-    return Fail(ToolStatus::Error("cannot read " + file.host_path() + ": " + StatusText(status)));
+    return Fail(Status::IOError("cannot read " + file.host_path() + ": " + StatusText(status)));
   }
   std::fputs(DescribeFile(file.host_path(), file.definition(), records).c_str(), stdout);
   return 0;
@@ -156,7 +155,7 @@ int RunCheck(const std::string& root_option, const std::string& name) {
   DataFile file;
   Table table;
   bool known = false;
-  if (ToolStatus status = OpenNamedFile(root_option, name, &file, &table, &known); !status.ok()) {
+  if (Status status = OpenNamedFile(root_option, name, &file, &table, &known); !status.ok()) {
     return Fail(status);
   }
   const CheckReport report = CheckFile(&file, known ? &table : nullptr);

@@ -7,11 +7,11 @@
 
 namespace qav {
 
-ToolStatus ExportCsv(Table table, DataFile* file, std::FILE* out,
-                     const std::function<void(const std::string&)>& problem) {
+Status ExportCsv(Table table, DataFile* file, std::FILE* out,
+                 const std::function<void(const std::string&)>& problem) {
   const TableInfo& info = InfoOf(table);
-  if (const std::string layout = LayoutProblem(table, file->definition()); !layout.empty()) {
-    return ToolStatus::Error(file->host_path() + ": " + layout);
+  if (const Status fits = CheckLayout(table, file->definition()); !fits.ok()) {
+    return Status::Corruption(file->host_path() + ": " + fits.message());
   }
   CsvWriter writer(out);
   std::vector<std::string> header;
@@ -30,25 +30,24 @@ ToolStatus ExportCsv(Table table, DataFile* file, std::FILE* out,
   std::vector<std::string> fields;
   int16_t status = file->ReadFirst(0, &record);
   for (; status == kRmOk; status = file->ReadNext(0, &record)) {
-    const std::string reason = RecordProblem(table, record, &fields);
-    if (!reason.empty()) {
+    if (const Status exact = CheckRecord(table, record, &fields); !exact.ok()) {
       ++left_out;
       problem(file->host_path() + ": record at position " + std::to_string(file->Position()) +
-              " (" + DescribeKey(table, record) + ") left out: " + reason);
+              " (" + DescribeKey(table, record) + ") left out: " + exact.message());
       continue;
     }
     writer.WriteRow(fields);
   }
   const bool written = writer.Finish();
   if (status != kRmEndOfFile) {
-    return ToolStatus::Error("cannot read " + file->host_path() + ": " + StatusText(status));
+    return Status::IOError("cannot read " + file->host_path() + ": " + StatusText(status));
   }
-  if (!written) return ToolStatus::Error("cannot write the CSV: output failed");
+  if (!written) return Status::IOError("cannot write the CSV: output failed");
   if (left_out > 0) {
-    return ToolStatus::Error(file->host_path() + ": " + std::to_string(left_out) +
-                             " damaged record(s) left out of the export");
+    return Status::Corruption(file->host_path() + ": " + std::to_string(left_out) +
+                              " damaged record(s) left out of the export");
   }
-  return ToolStatus();
+  return Status::OK();
 }
 
 }  // namespace qav

@@ -13,13 +13,13 @@
 
 #include "datatool/data_file.h"
 #include "datatool/record_rows.h"
-#include "datatool/tool_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
 // `problem` receives one message per record left out.
-ToolStatus ExportCsv(Table table, DataFile* file, std::FILE* out,
-                     const std::function<void(const std::string&)>& problem);
+Status ExportCsv(Table table, DataFile* file, std::FILE* out,
+                 const std::function<void(const std::string&)>& problem);
 
 }  // namespace qav
 

@@ -31,24 +31,31 @@ void SetBeforeInsertHookForTest(std::function<void()> hook) {
   BeforeInsertHook() = std::move(hook);
 }
 
-ToolStatus ImportCsv(Table table, const std::string& csv_path, DataFile* file,
-                     const ImportOptions& options, ImportSummary* summary) {
+Status ImportCsv(Table table, const std::string& csv_path, DataFile* file,
+                 const ImportOptions& options, ImportSummary* summary) {
   *summary = ImportSummary();
   const TableInfo& info = InfoOf(table);
-  if (const std::string problem = LayoutProblem(table, file->definition()); !problem.empty()) {
-    return ToolStatus::Error(file->host_path() + ": " + problem);
+  if (const Status fits = CheckLayout(table, file->definition()); !fits.ok()) {
+    return Status::Corruption(file->host_path() + ": " + fits.message());
   }
   CsvReader reader;
   if (!reader.Open(csv_path)) {
-    return ToolStatus::Error("cannot open " + csv_path + ": " + std::strerror(errno));
+    return Status::IOError("cannot open " + csv_path + ": " + std::strerror(errno));
   }
   auto at_line = [&](int line, const std::string& reason) {
-    return ToolStatus::Error(csv_path + ":" + std::to_string(line) + ": " + reason);
+    return Status::Corruption(csv_path + ":" + std::to_string(line) + ": " + reason);
+  };
+  // The reader's status names its fault; a read error stays an IO error.
+  auto reader_failure = [&] {
+    const Status& fault = reader.status();
+    const std::string where = csv_path + ":" + std::to_string(reader.line()) + ": ";
+    return fault.IsIOError() ? Status::IOError(where + fault.message())
+                             : Status::Corruption(where + fault.message());
   };
 
   std::vector<std::string> fields;
   CsvReader::Result result = reader.Next(&fields);
-  if (result == CsvReader::kError) return at_line(reader.line(), reader.error());
+  if (result == CsvReader::kError) return reader_failure();
   if (result == CsvReader::kEnd || Joined(fields) != info.header) {
     return at_line(reader.line(), std::string("the first row must be the header ") + info.header);
   }
@@ -59,8 +66,9 @@ ToolStatus ImportCsv(Table table, const std::string& csv_path, DataFile* file,
   std::unordered_map<std::string, int> first_line_of_key;
   std::string record;
   while ((result = reader.Next(&fields)) == CsvReader::kRow) {
-    const std::string reason = RowToRecord(table, fields, record_length, &record);
-    if (!reason.empty()) return at_line(reader.line(), reason);
+    if (const Status row = RowToRecord(table, fields, record_length, &record); !row.ok()) {
+      return at_line(reader.line(), row.message());
+    }
     const auto [seen, added] =
         first_line_of_key.emplace(record.substr(0, info.key_length), reader.line());
     if (!added) {
@@ -73,7 +81,7 @@ ToolStatus ImportCsv(Table table, const std::string& csv_path, DataFile* file,
     records.push_back(record);
     lines.push_back(reader.line());
   }
-  if (result == CsvReader::kError) return at_line(reader.line(), reader.error());
+  if (result == CsvReader::kError) return reader_failure();
   first_line_of_key.clear();
 
   if (BeforeInsertHook()) BeforeInsertHook()();
@@ -82,8 +90,8 @@ ToolStatus ImportCsv(Table table, const std::string& csv_path, DataFile* file,
   if (status != kRmOk) {
     summary->orphans = 0;
     if (failed >= records.size()) {
-      return ToolStatus::Error(csv_path + ": cannot store the rows in " + file->host_path() + ": " +
-                               StatusText(status));
+      return Status::IOError(csv_path + ": cannot store the rows in " + file->host_path() + ": " +
+                             StatusText(status));
     }
     if (status == kRmDuplicateKey) {
       return at_line(lines[failed], "duplicate key (" + DescribeKey(table, records[failed]) +
@@ -93,7 +101,7 @@ ToolStatus ImportCsv(Table table, const std::string& csv_path, DataFile* file,
                    "cannot store the row in " + file->host_path() + ": " + StatusText(status));
   }
   summary->added = records.size();
-  return ToolStatus();
+  return Status::OK();
 }
 
 }  // namespace qav

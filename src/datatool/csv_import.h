@@ -15,7 +15,7 @@
 
 #include "datatool/data_file.h"
 #include "datatool/record_rows.h"
-#include "datatool/tool_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
@@ -33,8 +33,8 @@ struct ImportSummary {
 };
 
 // `csv_path` is a host path; messages name it as given.
-ToolStatus ImportCsv(Table table, const std::string& csv_path, DataFile* file,
-                     const ImportOptions& options, ImportSummary* summary);
+Status ImportCsv(Table table, const std::string& csv_path, DataFile* file,
+                 const ImportOptions& options, ImportSummary* summary);
 
 // Called after the rows are checked, just before the records are stored;
 // tests use it to stop a writer at that point.

@@ -49,7 +49,12 @@ int CsvReader::Get() {
 }
 
 CsvReader::Result CsvReader::Fail(const std::string& message) {
-  error_ = message;
+  status_ = Status::Corruption(message);
+  return kError;
+}
+
+CsvReader::Result CsvReader::ReadFailed() {
+  status_ = Status::IOError("read error");
   return kError;
 }
 
@@ -64,7 +69,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* fields) {
     if (Get() == '\r') Get();
   }
   row_line_ = line_;
-  if (Peek() < 0) return read_error_ ? Fail("read error") : kEnd;
+  if (Peek() < 0) return read_error_ ? ReadFailed() : kEnd;
 
   size_t row_bytes = 0;
   std::string field;
@@ -77,7 +82,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* fields) {
       while (true) {
         c = Get();
         if (++row_bytes > kMaxRowBytes) return Fail(TooLong());
-        if (c < 0) return Fail(read_error_ ? "read error" : "quoted field not closed");
+        if (c < 0) return read_error_ ? ReadFailed() : Fail("quoted field not closed");
         if (c == '"') {
           if (Peek() != '"') break;
           Get();
@@ -99,7 +104,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* fields) {
       continue;
     }
     if (c == '\n' || c < 0) {
-      if (read_error_) return Fail("read error");
+      if (read_error_) return ReadFailed();
       fields->push_back(std::move(field));
       return kRow;
     }

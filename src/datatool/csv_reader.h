@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace qav {
 
 class CsvReader {
@@ -26,13 +28,15 @@ class CsvReader {
   void Attach(std::FILE* stream);
 
   // The next row's fields, as they are in the file (UTF-8 is not checked
-  // here). On kError, error() says what is wrong.
+  // here). On kError, status() says what is wrong.
   Result Next(std::vector<std::string>* fields);
 
   // The line on which the last row read (or the fault found) begins,
   // counting from 1.
   int line() const { return row_line_; }
-  const std::string& error() const { return error_; }
+  // OK until Next gives kError; then an IO error for a read error, or
+  // Corruption for text that is not CSV as described above.
+  const Status& status() const { return status_; }
 
  private:
   struct Closer {
@@ -43,7 +47,10 @@ class CsvReader {
   // the file or after a read error.
   int Peek(size_t ahead = 0);
   int Get();
+  // Give kError: status() then holds Corruption with the message (Fail) or
+  // the read error (ReadFailed).
   Result Fail(const std::string& message);
+  Result ReadFailed();
 
   std::unique_ptr<std::FILE, Closer> owned_;
   std::FILE* stream_ = nullptr;
@@ -53,7 +60,7 @@ class CsvReader {
   bool read_error_ = false;
   int line_ = 1;
   int row_line_ = 0;
-  std::string error_;
+  Status status_;
 };
 
 }  // namespace qav

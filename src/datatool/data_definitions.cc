@@ -8,11 +8,10 @@
 
 namespace qav {
 
-ToolStatus WriteDataDefinitions(const std::string& folder) {
+Status WriteDataDefinitions(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error)
-    return ToolStatus::Error("cannot create the folder " + folder + ": " + error.message());
+  if (error) return Status::IOError("cannot create the folder " + folder + ": " + error.message());
   for (Table table : {Table::kProperties, Table::kOwners, Table::kReceipts}) {
     const std::string base = InfoOf(table).file_base;
     FileDefinition definition;
@@ -22,9 +21,9 @@ ToolStatus WriteDataDefinitions(const std::string& folder) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) return ToolStatus::Error("cannot write " + path);
+    if (!out) return Status::IOError("cannot write " + path);
   }
-  return ToolStatus();
+  return Status::OK();
 }
 
 }  // namespace qav

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "datatool/tool_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
 // Into a host folder, created when missing.
-ToolStatus WriteDataDefinitions(const std::string& folder);
+Status WriteDataDefinitions(const std::string& folder);
 
 }  // namespace qav
 

@@ -10,20 +10,20 @@ std::string StatusText(int16_t status) {
   return std::string(RecordStatusText(status)) + " (status " + std::to_string(status) + ")";
 }
 
-ToolStatus DataFile::Failure(const std::string& what, int16_t status) const {
-  return ToolStatus::Error(what + " " + host_path_ + ": " + StatusText(status));
+Status DataFile::Failure(const std::string& what, int16_t status) const {
+  return Status::IOError(what + " " + host_path_ + ": " + StatusText(status));
 }
 
-ToolStatus DataFile::Open(const std::string& suite_path) {
+Status DataFile::Open(const std::string& suite_path) {
   host_path_ = HostPath(suite_path);
   const int16_t status = file_.Open(suite_path);
-  if (status == kRmFileNotFound) return ToolStatus::Error("no record file " + host_path_);
+  if (status == kRmFileNotFound) return Status::NotFound("no record file " + host_path_);
   if (status != kRmOk) return Failure("cannot open", status);
-  return ToolStatus();
+  return Status::OK();
 }
 
-ToolStatus DataFile::OpenOrCreate(const std::string& suite_path, const std::string& definition_path,
-                                  const FileDefinition& builtin, const RecordLayout& layout) {
+Status DataFile::OpenOrCreate(const std::string& suite_path, const std::string& definition_path,
+                              const FileDefinition& builtin, const RecordLayout& layout) {
   host_path_ = HostPath(suite_path);
   int16_t status = file_.Open(suite_path);
   if (status == kRmFileNotFound) {
@@ -33,31 +33,31 @@ ToolStatus DataFile::OpenOrCreate(const std::string& suite_path, const std::stri
       std::string bytes, creation;
       source = HostPath(definition_path);
       if (!ReadWholeFile(definition_path, &bytes, 1 << 16) || bytes.size() < 2) {
-        return ToolStatus::Error("cannot read the data definition " + source);
+        return Status::IOError("cannot read the data definition " + source);
       }
       if (!DataDefinitionCreation(bytes, &creation)) {
-        return ToolStatus::Error("the data definition " + source + " is cut short or empty");
+        return Status::Corruption("the data definition " + source + " is cut short or empty");
       }
       if (const int16_t parsed = ParseFileDefinition(creation, &definition); parsed != kRmOk) {
-        return ToolStatus::Error("cannot create " + host_path_ + " from " + source + ": " +
-                                 StatusText(parsed));
+        return Status::Corruption("cannot create " + host_path_ + " from " + source + ": " +
+                                  StatusText(parsed));
       }
       if (const Status fits = CheckLayout(layout, definition); !fits.ok()) {
-        return ToolStatus::Error("the data definition " + source + " does not fit the " +
-                                 layout.records + ": " + fits.message() + "; " + host_path_ +
-                                 " was not created");
+        return Status::Corruption("the data definition " + source + " does not fit the " +
+                                  layout.records + ": " + fits.message() + "; " + host_path_ +
+                                  " was not created");
       }
     }
     status = RecordFile::Create(suite_path, definition);
     // Another program may have created it meanwhile; that is as good.
     if (status != kRmOk && status != kRmFileExists) {
-      return ToolStatus::Error("cannot create " + host_path_ + " from " + source + ": " +
-                               StatusText(status));
+      return Status::IOError("cannot create " + host_path_ + " from " + source + ": " +
+                             StatusText(status));
     }
     status = file_.Open(suite_path);
   }
   if (status != kRmOk) return Failure("cannot open", status);
-  return ToolStatus();
+  return Status::OK();
 }
 
 uint32_t DataFile::Position() {

@@ -12,7 +12,7 @@
 
 #include "data/record_file.h"
 #include "data/suite_records.h"
-#include "datatool/tool_status.h"
+#include "platform/status.h"
 #include "recman/file_definition.h"
 
 namespace qav {
@@ -23,9 +23,9 @@ class DataFile {
   // missing file from the data definition file `definition_path` (a suite
   // path) when that exists, else from `builtin`; a data definition that
   // does not fit `layout` is refused and creates nothing.
-  ToolStatus Open(const std::string& suite_path);
-  ToolStatus OpenOrCreate(const std::string& suite_path, const std::string& definition_path,
-                          const FileDefinition& builtin, const RecordLayout& layout);
+  Status Open(const std::string& suite_path);
+  Status OpenOrCreate(const std::string& suite_path, const std::string& definition_path,
+                      const FileDefinition& builtin, const RecordLayout& layout);
   void Close() { file_.Close(); }
 
   bool is_open() const { return file_.is_open(); }
@@ -53,7 +53,7 @@ class DataFile {
   }
 
  private:
-  ToolStatus Failure(const std::string& what, int16_t status) const;
+  Status Failure(const std::string& what, int16_t status) const;
 
   RecordFile file_;
   std::string host_path_;

@@ -66,9 +66,9 @@ CheckReport CheckFile(DataFile* file, const Table* table) {
   }
   bool decode = table != nullptr;
   if (decode) {
-    if (const std::string layout = LayoutProblem(*table, definition); !layout.empty()) {
+    if (const Status fits = CheckLayout(*table, definition); !fits.ok()) {
       problems.Add(std::string("definition does not fit the ") + InfoOf(*table).name + ": " +
-                   layout);
+                   fits.message());
       decode = false;
     }
   }
@@ -104,8 +104,8 @@ CheckReport CheckFile(DataFile* file, const Table* table) {
       }
       previous = std::move(value);
       if (k == 0 && decode) {
-        if (const std::string reason = RecordProblem(*table, record); !reason.empty()) {
-          problems.Add("record at " + where(record) + ": " + reason);
+        if (const Status exact = CheckRecord(*table, record); !exact.ok()) {
+          problems.Add("record at " + where(record) + ": " + exact.message());
         }
       }
     }

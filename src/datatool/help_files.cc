@@ -32,10 +32,10 @@ std::string CodeText(char32_t u) {
   return text;
 }
 
-// One source line as a record (not yet padded); an empty result with
-// *problem set when the line cannot be one.
-std::string LineRecord(std::string_view line, std::string* problem) {
-  std::string record;
+// One source line as a record (not yet padded); Corruption, saying why,
+// when the line cannot be one.
+Status LineRecord(std::string_view line, std::string* record) {
+  record->clear();
   bool open[std::size(kMarks)] = {};
   int shown = 0;
   size_t pos = 0;
@@ -43,51 +43,41 @@ std::string LineRecord(std::string_view line, std::string* problem) {
     char32_t u = 0;
     const size_t used = DecodeUtf8(line, pos, &u);
     if (used == 0) {
-      *problem = "not UTF-8 text at byte " + std::to_string(pos + 1);
-      return {};
+      return Status::Corruption("not UTF-8 text at byte " + std::to_string(pos + 1));
     }
     pos += used;
     const Mark* mark = std::find_if(std::begin(kMarks), std::end(kMarks),
                                     [u](const Mark& m) { return u == char32_t(m.mark); });
     if (mark != std::end(kMarks)) {
-      record.push_back(mark->control);
+      record->push_back(mark->control);
       open[mark - kMarks] = !open[mark - kMarks];
       continue;
     }
-    if (u == '\t') {
-      *problem = "a tab; align with blanks";
-      return {};
-    }
-    if (u < 32 || u == 127) {
-      *problem = "control character " + CodeText(u);
-      return {};
-    }
+    if (u == '\t') return Status::Corruption("a tab; align with blanks");
+    if (u < 32 || u == 127) return Status::Corruption("control character " + CodeText(u));
     const int code = UnicodeToCp850(u);
     if (code < 0) {
-      *problem = "character " + CodeText(u) + " has no code page 850 code";
-      return {};
+      return Status::Corruption("character " + CodeText(u) + " has no code page 850 code");
     }
-    record.push_back(static_cast<char>(code));
+    record->push_back(static_cast<char>(code));
     ++shown;
   }
   if (shown > kHelpShownCharacters) {
-    *problem = std::to_string(shown) + " characters; a help line shows at most " +
-               std::to_string(kHelpShownCharacters);
-    return {};
+    return Status::Corruption(std::to_string(shown) + " characters; a help line shows at most " +
+                              std::to_string(kHelpShownCharacters));
   }
-  if (record.size() > static_cast<size_t>(kHelpRecordWidth)) {
-    *problem = std::to_string(record.size()) + " bytes with its mark-up; a help record holds " +
-               std::to_string(kHelpRecordWidth);
-    return {};
+  if (record->size() > static_cast<size_t>(kHelpRecordWidth)) {
+    return Status::Corruption(std::to_string(record->size()) +
+                              " bytes with its mark-up; a help record holds " +
+                              std::to_string(kHelpRecordWidth));
   }
   for (size_t i = 0; i < std::size(kMarks); ++i) {
     if (open[i]) {
-      *problem = std::string(1, kMarks[i].mark) + " (" + kMarks[i].name +
-                 ") switched on and not off in the line";
-      return {};
+      return Status::Corruption(std::string(1, kMarks[i].mark) + " (" + kMarks[i].name +
+                                ") switched on and not off in the line");
     }
   }
-  return record;
+  return Status::OK();
 }
 
 bool ReadSource(const fs::path& path, std::string* text) {
@@ -104,8 +94,7 @@ struct HelpFile {
 
 }  // namespace
 
-ToolStatus BuildHelpRecords(std::string_view source, const std::string& name,
-                            std::string* records) {
+Status BuildHelpRecords(std::string_view source, const std::string& name, std::string* records) {
   records->clear();
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (source.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -121,37 +110,36 @@ ToolStatus BuildHelpRecords(std::string_view source, const std::string& name,
     pos = end + 1;
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string problem;
-    std::string record = LineRecord(line, &problem);
-    if (!problem.empty()) {
+    std::string record;
+    if (const Status status = LineRecord(line, &record); !status.ok()) {
       if (!problems.empty()) problems += '\n';
-      problems += name + ":" + std::to_string(line_number) + ": " + problem;
+      problems += name + ":" + std::to_string(line_number) + ": " + status.message();
       continue;
     }
     record.resize(kHelpRecordWidth, ' ');
     records->append(record);
   }
-  if (line_number == 0) return ToolStatus::Error(name + ": no lines of help");
+  if (line_number == 0) return Status::Corruption(name + ": no lines of help");
   if (!problems.empty()) {
     records->clear();
-    return ToolStatus::Error(problems);
+    return Status::Corruption(problems);
   }
-  return ToolStatus();
+  return Status::OK();
 }
 
-ToolStatus BuildHelpFiles(const std::string& sources, const std::string& root,
-                          std::vector<std::string>* written) {
+Status BuildHelpFiles(const std::string& sources, const std::string& root,
+                      std::vector<std::string>* written) {
   written->clear();
   std::error_code error;
   if (!fs::is_directory(root, error)) {
-    return ToolStatus::Error("the suite root " + root + " is not a folder");
+    return Status::NotFound("the suite root " + root + " is not a folder");
   }
   std::vector<fs::path> paths;
   for (fs::directory_iterator it(sources, error), end; !error && it != end; it.increment(error)) {
     if (it->is_regular_file(error) && it->path().extension() == ".txt") paths.push_back(it->path());
   }
-  if (error) return ToolStatus::Error("cannot read the folder " + sources + ": " + error.message());
-  if (paths.empty()) return ToolStatus::Error("no help sources (<topic>.txt) in " + sources);
+  if (error) return Status::IOError("cannot read the folder " + sources + ": " + error.message());
+  if (paths.empty()) return Status::NotFound("no help sources (<topic>.txt) in " + sources);
   std::sort(paths.begin(), paths.end());
 
   std::vector<HelpFile> files;
@@ -159,12 +147,12 @@ ToolStatus BuildHelpFiles(const std::string& sources, const std::string& root,
   for (const fs::path& path : paths) {
     HelpFile file{path.stem().string(), {}};
     std::string text;
-    ToolStatus status;
+    Status status;
     if (!IsCp850Representable(file.topic)) {
-      status = ToolStatus::Error(path.string() + ": the topic " + file.topic +
-                                 " has a character outside code page 850");
+      status = Status::Corruption(path.string() + ": the topic " + file.topic +
+                                  " has a character outside code page 850");
     } else if (!ReadSource(path, &text)) {
-      status = ToolStatus::Error("cannot read " + path.string());
+      status = Status::IOError("cannot read " + path.string());
     } else {
       status = BuildHelpRecords(text, path.string(), &file.records);
     }
@@ -175,25 +163,25 @@ ToolStatus BuildHelpFiles(const std::string& sources, const std::string& root,
     }
     files.push_back(std::move(file));
   }
-  if (!problems.empty()) return ToolStatus::Error(problems);
+  if (!problems.empty()) return Status::Corruption(problems);
 
   const fs::path folder = fs::path(root) / "AJUDA";
   fs::create_directories(folder, error);
-  if (error) return ToolStatus::Error("cannot create " + folder.string() + ": " + error.message());
+  if (error) return Status::IOError("cannot create " + folder.string() + ": " + error.message());
   for (const HelpFile& file : files) {
     const std::string path = (folder / (file.topic + ".HLP")).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(file.records.data(), static_cast<std::streamsize>(file.records.size()));
     out.close();
-    if (!out) return ToolStatus::Error("cannot write " + path);
+    if (!out) return Status::IOError("cannot write " + path);
     written->push_back(path);
   }
-  return ToolStatus();
+  return Status::OK();
 }
 
 int RunHelp(const std::string& sources, const std::string& root) {
   std::vector<std::string> written;
-  const ToolStatus status = BuildHelpFiles(sources, root, &written);
+  const Status status = BuildHelpFiles(sources, root, &written);
   if (!status.ok()) {
     std::fprintf(stderr, "%s\n", status.message().c_str());
     if (written.empty()) {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datatool/tool_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
@@ -30,15 +30,14 @@ constexpr char kMarkReverse = '|';
 // The records of one help file from the source's text; `name` names the
 // source in messages. Every problem of the source is reported, one per line
 // of the message.
-ToolStatus BuildHelpRecords(std::string_view source, const std::string& name,
-                            std::string* records);
+Status BuildHelpRecords(std::string_view source, const std::string& name, std::string* records);
 
 // Builds every <topic>.txt of the host folder `sources` into
 // root/AJUDA/<topic>.HLP (AJUDA created when missing; the root must exist).
 // When any source has a problem, no file is written. *written receives the
 // host paths of the files written (on a failure to write, those before it).
-ToolStatus BuildHelpFiles(const std::string& sources, const std::string& root,
-                          std::vector<std::string>* written);
+Status BuildHelpFiles(const std::string& sources, const std::string& root,
+                      std::vector<std::string>* written);
 
 // The qavdata command "help SOURCES ROOT": builds the files and names each
 // one with its count of lines; returns the exit code (0 done, 1 failed).

@@ -46,50 +46,52 @@ bool IsRealDate(std::string_view date) {
          day <= DaysInMonth(month, year, LeapRule::kGregorian);
 }
 
-// YYYY-MM-DD to a packed date; empty text and the reason on failure.
-std::string ParseDate(const std::string& column, const std::string& text, PackedDate* date) {
+// YYYY-MM-DD to a packed date.
+Status ParseDate(const std::string& column, const std::string& text, PackedDate* date) {
   const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' && IsDigit(text[0]) &&
                       IsDigit(text[1]) && IsDigit(text[2]) && IsDigit(text[3]) &&
                       IsDigit(text[5]) && IsDigit(text[6]) && IsDigit(text[8]) && IsDigit(text[9]);
-  if (!shaped) return column + " must be a date YYYY-MM-DD";
+  if (!shaped) return Status::Corruption(column + " must be a date YYYY-MM-DD");
   const PackedDate packed = PackDigits(text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2));
-  if (!IsRealDate(packed)) return column + " is not a real date (" + text + ")";
+  if (!IsRealDate(packed)) {
+    return Status::Corruption(column + " is not a real date (" + text + ")");
+  }
   *date = packed;
-  return "";
+  return Status::OK();
 }
 
 bool IsControl(char32_t u) { return u < 0x20 || (u >= 0x7F && u < 0xA0); }
 
 // A UTF-8 text to code page 850, trailing blanks dropped, at most `width`
 // characters.
-std::string ParseText(const std::string& column, const std::string& text, size_t width,
-                      std::string* out) {
+Status ParseText(const std::string& column, const std::string& text, size_t width,
+                 std::string* out) {
   out->clear();
   for (size_t at = 0; at < text.size();) {
     char32_t u = 0;
     const size_t used = DecodeUtf8(text, at, &u);
-    if (used == 0) return column + " is not valid UTF-8";
+    if (used == 0) return Status::Corruption(column + " is not valid UTF-8");
     at += used;
-    if (IsControl(u)) return column + " has a control character";
+    if (IsControl(u)) return Status::Corruption(column + " has a control character");
     const int code = UnicodeToCp850(u);
     if (code < 0) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(u));
-      return column + " has a character outside code page 850 (" + hex + ")";
+      return Status::Corruption(column + " has a character outside code page 850 (" + hex + ")");
     }
     out->push_back(static_cast<char>(code));
   }
   out->resize(TrimTrailingBlanks(*out).size());
   if (out->size() > width) {
-    return column + " is longer than " + std::to_string(width) + " characters";
+    return Status::Corruption(column + " is longer than " + std::to_string(width) + " characters");
   }
-  return "";
+  return Status::OK();
 }
 
-std::string NumberColumn(const std::string& column, const std::string& text, int64_t max,
-                         int64_t* value) {
-  if (ReadWholeNumber(text, 0, max, value) == NumberReading::kNumber) return "";
-  return column + " must be a whole number from 0 to " + std::to_string(max);
+Status NumberColumn(const std::string& column, const std::string& text, int64_t max,
+                    int64_t* value) {
+  if (ReadWholeNumber(text, 0, max, value) == NumberReading::kNumber) return Status::OK();
+  return Status::Corruption(column + " must be a whole number from 0 to " + std::to_string(max));
 }
 
 // Packed digits as stored: each byte 128 + a pair from 00 to 99.
@@ -148,125 +150,143 @@ bool TableByName(std::string_view name, Table* table) {
   return false;
 }
 
-std::string RowToRecord(Table table, const std::vector<std::string>& f, size_t record_length,
-                        std::string* record) {
+Status RowToRecord(Table table, const std::vector<std::string>& f, size_t record_length,
+                   std::string* record) {
   const TableInfo& info = InfoOf(table);
   if (f.size() != info.columns) {
-    return "expected " + std::to_string(info.columns) + " columns (" + info.header + "), found " +
-           std::to_string(f.size());
+    return Status::Corruption("expected " + std::to_string(info.columns) + " columns (" +
+                              info.header + "), found " + std::to_string(f.size()));
   }
-  std::string reason;
+  Status status;
   switch (table) {
     case Table::kProperties: {
       int64_t code = 0;
       PropertyRecord r;
-      if (!(reason = NumberColumn("code", f[0], 9999, &code)).empty() ||
-          !(reason = ParseText("name", f[1], kNameWidth, &r.name)).empty()) {
-        return reason;
+      if (!(status = NumberColumn("code", f[0], 9999, &code)).ok() ||
+          !(status = ParseText("name", f[1], kNameWidth, &r.name)).ok()) {
+        return status;
       }
       r.code = PackDigits(Digits(code, 4));
       *record = Fit(EncodeProperty(r), record_length);
-      return "";
+      return Status::OK();
     }
     case Table::kOwners: {
       int64_t property = 0, owner = 0;
       OwnerRecord r;
-      if (!(reason = NumberColumn("property", f[0], 9999, &property)).empty() ||
-          !(reason = NumberColumn("owner", f[1], 9999, &owner)).empty() ||
-          !(reason = ParseText("name", f[2], kNameWidth, &r.name)).empty() ||
-          !(reason = ParseText("apartment", f[3], kApartmentWidth, &r.apartment)).empty()) {
-        return reason;
+      if (!(status = NumberColumn("property", f[0], 9999, &property)).ok() ||
+          !(status = NumberColumn("owner", f[1], 9999, &owner)).ok() ||
+          !(status = ParseText("name", f[2], kNameWidth, &r.name)).ok() ||
+          !(status = ParseText("apartment", f[3], kApartmentWidth, &r.apartment)).ok()) {
+        return status;
       }
       r.owner_key = PackDigits(Digits(property, 4) + Digits(owner, 4));
       *record = Fit(EncodeOwner(r), record_length);
-      return "";
+      return Status::OK();
     }
     case Table::kReceipts: {
       int64_t property = 0, owner = 0, sequence = 0;
       ReceiptRecord r;
       r.collected = std::string(kZeroDate);
-      if (!(reason = NumberColumn("property", f[0], 9999, &property)).empty() ||
-          !(reason = NumberColumn("owner", f[1], 9999, &owner)).empty() ||
-          !(reason = ParseDate("issued", f[2], &r.issued)).empty() ||
-          !(reason = NumberColumn("sequence", f[3], 99, &sequence)).empty() ||
-          (!f[4].empty() && !(reason = ParseDate("collected", f[4], &r.collected)).empty())) {
-        return reason;
+      if (!(status = NumberColumn("property", f[0], 9999, &property)).ok() ||
+          !(status = NumberColumn("owner", f[1], 9999, &owner)).ok() ||
+          !(status = ParseDate("issued", f[2], &r.issued)).ok() ||
+          !(status = NumberColumn("sequence", f[3], 99, &sequence)).ok() ||
+          (!f[4].empty() && !(status = ParseDate("collected", f[4], &r.collected)).ok())) {
+        return status;
       }
       if (!ParseAmount(f[5], &r.amount_cents)) {
-        return "amount_cents must be a whole number from -2147483648 to 2147483647";
+        return Status::Corruption(
+            "amount_cents must be a whole number from -2147483648 to 2147483647");
       }
       std::string state;
-      if (!(reason = ParseText("state", f[6], 1, &state)).empty()) {
-        return reason.find("longer") != std::string::npos ? "state must be empty or one character"
-                                                          : reason;
+      if (!(status = ParseText("state", f[6], 1, &state)).ok()) {
+        return status.message().find("longer") != std::string::npos
+                   ? Status::Corruption("state must be empty or one character")
+                   : status;
       }
       r.state = state.empty() ? ' ' : state[0];
       r.owner_key = PackDigits(Digits(property, 4) + Digits(owner, 4));
       r.sequence = PackDigits(Digits(sequence, 2));
       *record = Fit(EncodeReceipt(r), record_length);
-      return "";
+      return Status::OK();
     }
   }
-  return "unknown table";
+  return Status::InvalidArgument("unknown table");
 }
 
-std::string RecordToRow(Table table, std::string_view record, std::vector<std::string>* f) {
+Status RecordToRow(Table table, std::string_view record, std::vector<std::string>* f) {
   f->clear();
   switch (table) {
     case Table::kProperties: {
       const PropertyRecord r = DecodeProperty(record);
-      if (!IsPacked(r.code)) return "property code is not packed digits";
+      if (!IsPacked(r.code)) return Status::Corruption("property code is not packed digits");
       f->push_back(std::to_string(PackedNumber(r.code)));
       f->emplace_back();
-      if (!StoredText(r.name, &f->back())) return "name has a control character";
-      return "";
+      if (!StoredText(r.name, &f->back())) {
+        return Status::Corruption("name has a control character");
+      }
+      return Status::OK();
     }
     case Table::kOwners: {
       const OwnerRecord r = DecodeOwner(record);
-      if (!IsPacked(r.owner_key)) return "owner key is not packed digits";
+      if (!IsPacked(r.owner_key)) return Status::Corruption("owner key is not packed digits");
       f->push_back(std::to_string(PackedNumber(r.owner_key.substr(0, 2))));
       f->push_back(std::to_string(PackedNumber(r.owner_key.substr(2, 2))));
       f->emplace_back();
-      if (!StoredText(r.name, &f->back())) return "name has a control character";
+      if (!StoredText(r.name, &f->back())) {
+        return Status::Corruption("name has a control character");
+      }
       f->emplace_back();
-      if (!StoredText(r.apartment, &f->back())) return "apartment has a control character";
-      return "";
+      if (!StoredText(r.apartment, &f->back())) {
+        return Status::Corruption("apartment has a control character");
+      }
+      return Status::OK();
     }
     case Table::kReceipts: {
       const ReceiptRecord r = DecodeReceipt(record);
-      if (!IsPacked(r.owner_key)) return "owner key is not packed digits";
+      if (!IsPacked(r.owner_key)) return Status::Corruption("owner key is not packed digits");
       f->push_back(std::to_string(PackedNumber(r.owner_key.substr(0, 2))));
       f->push_back(std::to_string(PackedNumber(r.owner_key.substr(2, 2))));
       f->emplace_back();
-      if (r.issued == kZeroDate) return "issue date is the zero date";
-      if (!DateText(r.issued, &f->back())) return "issue date is not a real date";
-      if (!IsPacked(r.sequence)) return "sequence number is not packed digits";
+      if (r.issued == kZeroDate) return Status::Corruption("issue date is the zero date");
+      if (!DateText(r.issued, &f->back())) {
+        return Status::Corruption("issue date is not a real date");
+      }
+      if (!IsPacked(r.sequence)) {
+        return Status::Corruption("sequence number is not packed digits");
+      }
       f->push_back(std::to_string(PackedNumber(r.sequence)));
       f->emplace_back();
-      if (!DateText(r.collected, &f->back())) return "collection date is not a real date";
+      if (!DateText(r.collected, &f->back())) {
+        return Status::Corruption("collection date is not a real date");
+      }
       f->push_back(std::to_string(r.amount_cents));
       f->emplace_back();
-      if (!StoredText(std::string(1, r.state), &f->back())) return "state has a control character";
-      return "";
+      if (!StoredText(std::string(1, r.state), &f->back())) {
+        return Status::Corruption("state has a control character");
+      }
+      return Status::OK();
     }
   }
-  return "unknown table";
+  return Status::InvalidArgument("unknown table");
 }
 
-std::string RecordProblem(Table table, std::string_view record, std::vector<std::string>* fields) {
+Status CheckRecord(Table table, std::string_view record, std::vector<std::string>* fields) {
   std::vector<std::string> own;
   if (fields == nullptr) fields = &own;
-  std::string reason = RecordToRow(table, record, fields);
-  if (!reason.empty()) return reason;
+  if (Status status = RecordToRow(table, record, fields); !status.ok()) return status;
   std::string again;
-  reason = RowToRecord(table, *fields, record.size(), &again);
-  if (!reason.empty()) return reason;
-  if (again != record) return "bytes outside the exported columns are not blanks";
-  return "";
+  if (Status status = RowToRecord(table, *fields, record.size(), &again); !status.ok()) {
+    return status;
+  }
+  if (again != record) {
+    return Status::Corruption("bytes outside the exported columns are not blanks");
+  }
+  return Status::OK();
 }
 
-std::string LayoutProblem(Table table, const FileDefinition& definition) {
-  return CheckLayout(*InfoOf(table).layout, definition).message();
+Status CheckLayout(Table table, const FileDefinition& definition) {
+  return CheckLayout(*InfoOf(table).layout, definition);
 }
 
 std::string DescribeKey(Table table, std::string_view record) {

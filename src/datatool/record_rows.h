@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "data/suite_records.h"
+#include "platform/status.h"
 #include "recman/file_definition.h"
 
 namespace qav {
@@ -46,28 +47,27 @@ const TableInfo& InfoOf(Table table);
 bool TableByName(std::string_view name, Table* table);
 
 // Fills *record (`record_length` bytes, at least the table's used length;
-// bytes after the columns are blanks) from a row of UTF-8 fields. Returns an
-// empty text, or the reason the row is refused ("name is longer than 30
-// characters").
-std::string RowToRecord(Table table, const std::vector<std::string>& fields, size_t record_length,
-                        std::string* record);
+// bytes after the columns are blanks) from a row of UTF-8 fields. A row
+// refused is Corruption, saying why ("name is longer than 30 characters").
+Status RowToRecord(Table table, const std::vector<std::string>& fields, size_t record_length,
+                   std::string* record);
 
-// The row of a record. Returns an empty text, or what is wrong with the
-// record ("issue date is not a real date"); the row is then incomplete.
-std::string RecordToRow(Table table, std::string_view record, std::vector<std::string>* fields);
+// The row of a record. Corruption, saying what is wrong with the record
+// ("issue date is not a real date"), leaves the row incomplete.
+Status RecordToRow(Table table, std::string_view record, std::vector<std::string>* fields);
 
-// Empty when the record is exactly what its row imports as, so that export
-// and import give it back byte for byte; else what is wrong, including
-// non-blank bytes outside the columns, which an export would lose. *fields,
-// when given, receives the record's row.
-std::string RecordProblem(Table table, std::string_view record,
-                          std::vector<std::string>* fields = nullptr);
+// OK when the record is exactly what its row imports as, so that export and
+// import give it back byte for byte; else Corruption, saying what is wrong,
+// non-blank bytes outside the columns (which an export would lose)
+// included. *fields, when given, receives the record's row.
+Status CheckRecord(Table table, std::string_view record,
+                   std::vector<std::string>* fields = nullptr);
 
-// Empty when a file of this definition holds the table's records: long
-// enough for the columns, with key 0 the record's leading key bytes,
-// compared byte by byte and unique (the layout's check). Else what does not
-// fit.
-std::string LayoutProblem(Table table, const FileDefinition& definition);
+// OK when a file of this definition holds the table's records: long enough
+// for the columns, with key 0 the record's leading key bytes, compared byte
+// by byte and unique (the layout's check). Else Corruption, saying what
+// does not fit.
+Status CheckLayout(Table table, const FileDefinition& definition);
 
 // The key 0 of a record as the operator reads it: "property 12, owner 3".
 std::string DescribeKey(Table table, std::string_view record);

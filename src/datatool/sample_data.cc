@@ -237,25 +237,27 @@ void WriteProperty(const SampleOptions& o, int property, Streams& out) {
 
 }  // namespace
 
-ToolStatus CheckSampleOptions(const SampleOptions& o) {
+Status CheckSampleOptions(const SampleOptions& o) {
   if (o.properties < 0 || o.properties > 9999) {
-    return ToolStatus::Error("--properties must be from 0 to 9999");
+    return Status::InvalidArgument("--properties must be from 0 to 9999");
   }
-  if (o.owners < 0 || o.owners > 9999) return ToolStatus::Error("--owners must be from 0 to 9999");
+  if (o.owners < 0 || o.owners > 9999) {
+    return Status::InvalidArgument("--owners must be from 0 to 9999");
+  }
   if (o.receipts < 0 || o.receipts > 1200) {
-    return ToolStatus::Error("--receipts must be from 0 to 1200");
+    return Status::InvalidArgument("--receipts must be from 0 to 1200");
   }
   if (o.start_year < 1 || o.start_month < 1 || o.start_month > 12 ||
       o.start_year * 12 + o.start_month - 1 + o.receipts > 9999 * 12 + 12) {
-    return ToolStatus::Error(
+    return Status::InvalidArgument(
         "--start must be a month YYYY-MM that leaves the receipts in years up to 9999");
   }
-  return ToolStatus();
+  return Status::OK();
 }
 
-ToolStatus WriteSample(const SampleOptions& options, std::FILE* properties, std::FILE* owners,
-                       std::FILE* receipts) {
-  if (ToolStatus status = CheckSampleOptions(options); !status.ok()) return status;
+Status WriteSample(const SampleOptions& options, std::FILE* properties, std::FILE* owners,
+                   std::FILE* receipts) {
+  if (Status status = CheckSampleOptions(options); !status.ok()) return status;
   Streams out{CsvWriter(properties), CsvWriter(owners), CsvWriter(receipts)};
   out.properties.WriteRow({"code", "name"});
   out.owners.WriteRow({"property", "owner", "name", "apartment"});
@@ -269,17 +271,16 @@ ToolStatus WriteSample(const SampleOptions& options, std::FILE* properties, std:
   const bool owners_written = out.owners.Finish();
   const bool receipts_written = out.receipts.Finish();
   if (!properties_written || !owners_written || !receipts_written) {
-    return ToolStatus::Error("cannot write the sample files: output failed");
+    return Status::IOError("cannot write the sample files: output failed");
   }
-  return ToolStatus();
+  return Status::OK();
 }
 
-ToolStatus WriteSampleFiles(const SampleOptions& options, const std::string& folder) {
-  if (ToolStatus status = CheckSampleOptions(options); !status.ok()) return status;
+Status WriteSampleFiles(const SampleOptions& options, const std::string& folder) {
+  if (Status status = CheckSampleOptions(options); !status.ok()) return status;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error)
-    return ToolStatus::Error("cannot create the folder " + folder + ": " + error.message());
+  if (error) return Status::IOError("cannot create the folder " + folder + ": " + error.message());
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
@@ -288,13 +289,13 @@ ToolStatus WriteSampleFiles(const SampleOptions& options, const std::string& fol
   for (int i = 0; i < 3; ++i) {
     const std::string path = (std::filesystem::path(folder) / names[i]).string();
     files[i].reset(std::fopen(path.c_str(), "wb"));
-    if (!files[i]) return ToolStatus::Error("cannot write " + path + ": " + std::strerror(errno));
+    if (!files[i]) return Status::IOError("cannot write " + path + ": " + std::strerror(errno));
   }
-  ToolStatus status = WriteSample(options, files[0].get(), files[1].get(), files[2].get());
+  Status status = WriteSample(options, files[0].get(), files[1].get(), files[2].get());
   for (int i = 0; i < 3; ++i) {
     if (std::fclose(files[i].release()) != 0 && status.ok()) {
       status =
-          ToolStatus::Error(std::string("cannot write ") + names[i] + ": " + std::strerror(errno));
+          Status::IOError(std::string("cannot write ") + names[i] + ": " + std::strerror(errno));
     }
   }
   return status;

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <string>
 
-#include "datatool/tool_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
@@ -32,15 +32,15 @@ struct SampleOptions {
 };
 
 // Fails with the reason when an option is out of range.
-ToolStatus CheckSampleOptions(const SampleOptions& options);
+Status CheckSampleOptions(const SampleOptions& options);
 
 // Writes the three CSV files to the streams (left open).
-ToolStatus WriteSample(const SampleOptions& options, std::FILE* properties, std::FILE* owners,
-                       std::FILE* receipts);
+Status WriteSample(const SampleOptions& options, std::FILE* properties, std::FILE* owners,
+                   std::FILE* receipts);
 
 // Writes properties.csv, owners.csv and receipts.csv into a host folder,
 // creating it when missing.
-ToolStatus WriteSampleFiles(const SampleOptions& options, const std::string& folder);
+Status WriteSampleFiles(const SampleOptions& options, const std::string& folder);
 
 }  // namespace qav
 

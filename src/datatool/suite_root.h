@@ -12,20 +12,20 @@
 
 #include "datatool/data_file.h"
 #include "datatool/record_rows.h"
-#include "datatool/tool_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
 // The root as a suite path (code page 850). `root_option` is the --root
 // host folder (UTF-8), or empty to take QAVROOT.
-ToolStatus ResolveRoot(const std::string& root_option, std::string* root);
+Status ResolveRoot(const std::string& root_option, std::string* root);
 
 // root + "DADES\" + base + ".dat".
 std::string RecordFilePath(const std::string& root, Table table);
 
 // Opens the table's record file; with `create`, makes the DADES folder and
 // the file when they are missing. Without it, nothing is created.
-ToolStatus OpenSuiteFile(const std::string& root, Table table, bool create, DataFile* file);
+Status OpenSuiteFile(const std::string& root, Table table, bool create, DataFile* file);
 
 }  // namespace qav
 

@@ -22,7 +22,7 @@ TEST(CsvExportTest, AnEmptyFileGivesTheHeader) {
       {Table::kReceipts, "property,owner,issued,sequence,collected,amount_cents,state\n"},
   };
   for (const Case& c : cases) {
-    ToolStatus status;
+    Status status;
     EXPECT_EQ(suite.Export(c.table, nullptr, &status), c.csv);
     EXPECT_TRUE(status.ok());
   }
@@ -42,7 +42,7 @@ TEST(CsvExportTest, DamagedRecordsAreLeftOutAndTold) {
               0);
   }
   std::vector<std::string> problems;
-  ToolStatus status;
+  Status status;
   EXPECT_EQ(suite.Export(Table::kProperties, &problems, &status),
             "code,name\n1,Edifici Sant Jordi\n");
   const std::string path = HostPath(RecordFilePath(suite.root(), Table::kProperties));
@@ -61,7 +61,7 @@ TEST(CsvExportTest, AFailedWriteIsAFailure) {
   ASSERT_TRUE(OpenSuiteFile(suite.root(), Table::kProperties, true, &file).ok());
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
-  const ToolStatus status = ExportCsv(Table::kProperties, &file, full, [](const std::string&) {});
+  const Status status = ExportCsv(Table::kProperties, &file, full, [](const std::string&) {});
   std::fclose(full);
   EXPECT_EQ(status.message(), "cannot write the CSV: output failed");
 }

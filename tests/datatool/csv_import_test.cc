@@ -119,7 +119,7 @@ TEST(CsvImportTest, ABadRowStopsItAndNothingIsStored) {
   for (const Case& c : cases) {
     TestSuite suite;
     const std::string path = suite.Csv("bad.csv", c.csv);
-    const ToolStatus status = suite.Import(c.table, path);
+    const Status status = suite.Import(c.table, path);
     EXPECT_EQ(status.message(), path + ":" + c.message);
     EXPECT_EQ(suite.Count(c.table), 0u) << c.message;
   }
@@ -135,7 +135,7 @@ TEST(CsvImportTest, AKeyAlreadyInTheFileStopsItAndNothingIsStored) {
                                      "3,2,2023-01-01,1,,100,P\n"
                                      "1,2,2023-01-01,1,2023-01-02,100,C\n"
                                      "3,3,2023-01-01,1,,100,P\n");
-  const ToolStatus status = suite.Import(Table::kReceipts, path);
+  const Status status = suite.Import(Table::kReceipts, path);
   EXPECT_EQ(
       status.message(),
       path + ":4: duplicate key (property 1, owner 2, issued 2023-01-01, sequence 1): already in " +
@@ -166,7 +166,7 @@ TEST(CsvImportTest, AFileWhoseLayoutDoesNotFitIsLeftAlone) {
   other.record_length = 32;
   other.AddKey({{1, 4, 0}}, true);
   suite.dir().Write("root/ddf/CobramH.xdf", DataDefinitionFile(other));
-  ToolStatus status = suite.Import(Table::kReceipts, suite.Csv("r.csv", kReceipts));
+  Status status = suite.Import(Table::kReceipts, suite.Csv("r.csv", kReceipts));
   EXPECT_NE(status.message().find("does not fit the receipts: key 0 is not the first 9 bytes"),
             std::string::npos)
       << status.message();

@@ -30,7 +30,7 @@ Read ReadAll(const std::string& text) {
     read.lines.push_back(reader.line());
   }
   if (result == CsvReader::kError)
-    read.error = std::to_string(reader.line()) + ": " + reader.error();
+    read.error = std::to_string(reader.line()) + ": " + reader.status().message();
   std::fclose(stream);
   return read;
 }
@@ -106,7 +106,7 @@ TEST(CsvReaderTest, ReadsAcrossItsBufferAndFromAFile) {
     ++rows;
   }
   EXPECT_EQ(rows, 120000);
-  EXPECT_EQ(reader.error(), "");
+  EXPECT_EQ(reader.status().ToString(), "OK");
   std::fclose(file);
 
   CsvReader missing;

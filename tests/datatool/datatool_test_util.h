@@ -51,9 +51,9 @@ class TestSuite {
     return dir_.Write("csv/" + name, text);
   }
 
-  ToolStatus Import(Table table, const std::string& csv_path, ImportSummary* summary = nullptr) {
+  Status Import(Table table, const std::string& csv_path, ImportSummary* summary = nullptr) {
     DataFile file;
-    ToolStatus status = OpenSuiteFile(root_, table, /*create=*/true, &file);
+    Status status = OpenSuiteFile(root_, table, /*create=*/true, &file);
     if (!status.ok()) return status;
     ImportSummary ignored;
     return ImportCsv(table, csv_path, &file, ImportOptions(), summary ? summary : &ignored);
@@ -61,9 +61,9 @@ class TestSuite {
 
   // The export's CSV; *problems gets the records left out.
   std::string Export(Table table, std::vector<std::string>* problems = nullptr,
-                     ToolStatus* result = nullptr) {
+                     Status* result = nullptr) {
     DataFile file;
-    ToolStatus status = OpenSuiteFile(root_, table, /*create=*/true, &file);
+    Status status = OpenSuiteFile(root_, table, /*create=*/true, &file);
     if (!status.ok()) {
       if (result) *result = status;
       return "open failed: " + status.message();

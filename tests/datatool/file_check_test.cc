@@ -148,7 +148,7 @@ TEST(FileCheckTest, NotARecordFile) {
   TestSuite suite;
   const std::string path = suite.dir().Write("junk.dat", std::string(4096, 'x'));
   DataFile file;
-  const ToolStatus status = file.Open(path);
+  const Status status = file.Open(path);
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.message().find("(status 30)"), std::string::npos) << status.message();
 }

@@ -56,7 +56,7 @@ TEST(HelpRecordsTest, TheLongestLinesThatFit) {
   };
   for (const Case& c : cases) {
     std::string records;
-    const ToolStatus status = BuildHelpRecords(c.source, "s.txt", &records);
+    const Status status = BuildHelpRecords(c.source, "s.txt", &records);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(records, c.record);
   }
@@ -87,7 +87,7 @@ TEST(HelpRecordsTest, ProblemsAreReportedWithFileAndLine) {
   };
   for (const Case& c : cases) {
     std::string records = "old";
-    const ToolStatus status = BuildHelpRecords(c.source, "help.txt", &records);
+    const Status status = BuildHelpRecords(c.source, "help.txt", &records);
     EXPECT_FALSE(status.ok()) << c.source;
     EXPECT_EQ(status.message(), c.message);
     EXPECT_EQ(records, "");
@@ -109,7 +109,7 @@ TEST_F(HelpFilesTest, BuildsEveryTopicIntoTheRootsHelpFolder) {
   dir_.Write("src/old.txt~", "not a topic\n");
   dir_.Write("root/AJUDA/ZORVANIK.HLP", "stale");
   std::vector<std::string> written;
-  const ToolStatus status = BuildHelpFiles(Sources(), Root(), &written);
+  const Status status = BuildHelpFiles(Sources(), Root(), &written);
   ASSERT_TRUE(status.ok()) << status.message();
   EXPECT_EQ(written, (std::vector<std::string>{dir_.path() + "root/AJUDA/KARVELOT.HLP",
                                                dir_.path() + "root/AJUDA/ZORVANIK.HLP"}));
@@ -125,7 +125,7 @@ TEST_F(HelpFilesTest, ASourceWithAProblemStopsEveryFile) {
   dir_.Write("src/B.txt", "fine\n" + std::string(90, 'x') + "\n");
   dir_.Write("src/C.txt", "~open\n");
   std::vector<std::string> written;
-  const ToolStatus status = BuildHelpFiles(Sources(), Root(), &written);
+  const Status status = BuildHelpFiles(Sources(), Root(), &written);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(), Sources() + "/B.txt:2: 90 characters; a help line shows at most 76\n" +
                                   Sources() + "/C.txt:1: ~ (emphasis) switched on and not off in the line");
@@ -136,7 +136,7 @@ TEST_F(HelpFilesTest, ASourceWithAProblemStopsEveryFile) {
 TEST_F(HelpFilesTest, MissingFolders) {
   std::vector<std::string> written;
   dir_.Write("src/A.txt", "fine\n");
-  ToolStatus status = BuildHelpFiles(Sources(), dir_.path() + "nowhere", &written);
+  Status status = BuildHelpFiles(Sources(), dir_.path() + "nowhere", &written);
   EXPECT_EQ(status.message(), "the suite root " + dir_.path() + "nowhere is not a folder");
   fs::remove_all(Sources());
   status = BuildHelpFiles(Sources(), Root(), &written);
@@ -152,7 +152,7 @@ TEST_F(HelpFilesTest, MissingFolders) {
 TEST_F(HelpFilesTest, TheSuitesHelpSourcesBuild) {
   const fs::path sources = fs::path(__FILE__).parent_path() / "../../suite/AJUDA";
   std::vector<std::string> written;
-  const ToolStatus status = BuildHelpFiles(sources.string(), Root(), &written);
+  const Status status = BuildHelpFiles(sources.string(), Root(), &written);
   ASSERT_TRUE(status.ok()) << status.message();
   for (const char* topic : {"KARVELOT", "ZORVANIK"}) {
     const std::string help = dir_.Read(std::string("root/AJUDA/") + topic + ".HLP");

@@ -28,22 +28,28 @@ TEST(RecordRowsTest, TablesByName) {
 
 TEST(RecordRowsTest, RowsBecomeTheSuiteRecords) {
   std::string record;
-  ASSERT_EQ(RowToRecord(Table::kProperties, {"12", "Edifici Sant Jordi   "}, 64, &record), "");
+  ASSERT_EQ(
+      RowToRecord(Table::kProperties, {"12", "Edifici Sant Jordi   "}, 64, &record).ToString(),
+      "OK");
   EXPECT_EQ(record, EncodeProperty({"\x80\x8C", "Edifici Sant Jordi"}));
 
   // Accented letters and the middle dot go into code page 850.
   ASSERT_EQ(RowToRecord(Table::kOwners, {"12", "3", "N\xC3\xBAria Puig i Ferrer", "\xC3\x80tic"},
-                        64, &record),
-            "");
+                        64, &record)
+                .ToString(),
+            "OK");
   EXPECT_EQ(record, EncodeOwner({"\x80\x8C\x80\x83", "N\xA3ria Puig i Ferrer", "\xB7tic"}));
-  ASSERT_EQ(RowToRecord(Table::kOwners, {"0", "9999", "Til\xC2\xB7lers", ""}, 64, &record), "");
+  ASSERT_EQ(
+      RowToRecord(Table::kOwners, {"0", "9999", "Til\xC2\xB7lers", ""}, 64, &record).ToString(),
+      "OK");
   EXPECT_EQ(record.substr(0, 4), "\x80\x80\xE3\xE3");
   EXPECT_EQ(record.substr(8, 8), "Til\xFAlers");
 
   ASSERT_EQ(
       RowToRecord(Table::kReceipts,
-                  {"12", "3", "2024-02-29", "7", "2024-03-05", "-2147483648", "C"}, 32, &record),
-      "");
+                  {"12", "3", "2024-02-29", "7", "2024-03-05", "-2147483648", "C"}, 32, &record)
+          .ToString(),
+      "OK");
   ReceiptRecord r = DecodeReceipt(record);
   EXPECT_EQ(r.owner_key, "\x80\x8C\x80\x83");
   EXPECT_EQ(r.issued, "\x94\x98\x82\x9D");
@@ -55,8 +61,9 @@ TEST(RecordRowsTest, RowsBecomeTheSuiteRecords) {
   // Not collected: the zero date; no state: a blank, whether empty or one blank.
   for (const char* state : {"", " "}) {
     ASSERT_EQ(RowToRecord(Table::kReceipts, {"1", "1", "2023-01-01", "0", "", "2147483647", state},
-                          32, &record),
-              "");
+                          32, &record)
+                  .ToString(),
+              "OK");
     r = DecodeReceipt(record);
     EXPECT_EQ(r.collected, std::string(4, '\x80'));
     EXPECT_EQ(r.state, ' ');
@@ -64,7 +71,7 @@ TEST(RecordRowsTest, RowsBecomeTheSuiteRecords) {
   }
 
   // A file of longer records gets blanks after the columns.
-  ASSERT_EQ(RowToRecord(Table::kProperties, {"1", "A"}, 100, &record), "");
+  ASSERT_EQ(RowToRecord(Table::kProperties, {"1", "A"}, 100, &record).ToString(), "OK");
   EXPECT_EQ(record.size(), 100u);
   EXPECT_EQ(record.substr(36), std::string(64, ' '));
 }
@@ -140,29 +147,31 @@ TEST(RecordRowsTest, BadRowsAndWhy) {
   };
   for (const Case& c : cases) {
     std::string record;
-    EXPECT_EQ(RowToRecord(c.table, c.fields, 64, &record), c.reason) << c.reason;
+    EXPECT_EQ(RowToRecord(c.table, c.fields, 64, &record).ToString(), "Corruption: " + c.reason);
   }
 }
 
 TEST(RecordRowsTest, RecordsBackToRows) {
   Fields fields;
   EXPECT_EQ(
-      RecordToRow(Table::kProperties, EncodeProperty({"\x80\x8C", "Edifici Sant Jordi"}), &fields),
-      "");
+      RecordToRow(Table::kProperties, EncodeProperty({"\x80\x8C", "Edifici Sant Jordi"}), &fields)
+          .ToString(),
+      "OK");
   EXPECT_EQ(fields, (Fields{"12", "Edifici Sant Jordi"}));
-  EXPECT_EQ(RecordToRow(Table::kOwners, EncodeOwner({"\x80\x8C\x80\x83", "N\xA3ria", "\xB7tic"}),
-                        &fields),
-            "");
+  EXPECT_EQ(
+      RecordToRow(Table::kOwners, EncodeOwner({"\x80\x8C\x80\x83", "N\xA3ria", "\xB7tic"}), &fields)
+          .ToString(),
+      "OK");
   EXPECT_EQ(fields, (Fields{"12", "3", "N\xC3\xBAria", "\xC3\x80tic"}));
   ReceiptRecord r{"\x80\x8C\x80\x83", "\x94\x98\x82\x9D", "\x87", std::string(4, '\x80'), -5, ' '};
-  EXPECT_EQ(RecordToRow(Table::kReceipts, EncodeReceipt(r), &fields), "");
+  EXPECT_EQ(RecordToRow(Table::kReceipts, EncodeReceipt(r), &fields).ToString(), "OK");
   EXPECT_EQ(fields, (Fields{"12", "3", "2024-02-29", "7", "", "-5", ""}));
 }
 
 TEST(RecordRowsTest, DamagedRecords) {
   const std::string good =
       EncodeReceipt({"\x80\x8C\x80\x83", "\x94\x98\x82\x9D", "\x87", "\x94\x98\x83\x85", 100, 'C'});
-  EXPECT_EQ(RecordProblem(Table::kReceipts, good), "");
+  EXPECT_EQ(CheckRecord(Table::kReceipts, good).ToString(), "OK");
   struct Case {
     Table table;
     std::string record;
@@ -190,48 +199,51 @@ TEST(RecordRowsTest, DamagedRecords) {
       {Table::kProperties, std::string(EncodeProperty({"\x80\x81", "x"})).replace(2, 1, "\x01"),
        "bytes outside the exported columns are not blanks"},
   };
-  for (const Case& c : cases) EXPECT_EQ(RecordProblem(c.table, c.record), c.problem) << c.problem;
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckRecord(c.table, c.record).ToString(), "Corruption: " + c.problem);
+  }
 }
 
 TEST(RecordRowsTest, LayoutOfAFile) {
-  EXPECT_EQ(LayoutProblem(Table::kProperties, PropertyFileDefinition()), "");
-  EXPECT_EQ(LayoutProblem(Table::kOwners, OwnerFileDefinition()), "");
-  EXPECT_EQ(LayoutProblem(Table::kReceipts, ReceiptFileDefinition()), "");
+  EXPECT_EQ(CheckLayout(Table::kProperties, PropertyFileDefinition()).ToString(), "OK");
+  EXPECT_EQ(CheckLayout(Table::kOwners, OwnerFileDefinition()).ToString(), "OK");
+  EXPECT_EQ(CheckLayout(Table::kReceipts, ReceiptFileDefinition()).ToString(), "OK");
   FileDefinition split;  // key 0 in three segments is the same key
   split.record_length = 40;
   split.AddKey({{1, 4, 0}, {5, 4, 0}, {9, 1, 0}});
-  EXPECT_EQ(LayoutProblem(Table::kReceipts, split), "");
+  EXPECT_EQ(CheckLayout(Table::kReceipts, split).ToString(), "OK");
 
   FileDefinition short_records = ReceiptFileDefinition();
   short_records.record_length = 21;
-  EXPECT_EQ(LayoutProblem(Table::kReceipts, short_records),
-            "records of 21 bytes are shorter than the 22 the receipts need");
+  EXPECT_EQ(CheckLayout(Table::kReceipts, short_records).ToString(),
+            "Corruption: records of 21 bytes are shorter than the 22 the receipts need");
   const std::string bad_key =
-      "key 0 is not the first 9 bytes of the record, unique and compared byte by byte";
+      "Corruption: key 0 is not the first 9 bytes of the record, unique and compared byte by byte";
   FileDefinition eight;
   eight.record_length = 32;
   eight.AddKey({{1, 8, 0}});
-  EXPECT_EQ(LayoutProblem(Table::kReceipts, eight), bad_key);
+  EXPECT_EQ(CheckLayout(Table::kReceipts, eight).ToString(), bad_key);
   FileDefinition duplicates;
   duplicates.record_length = 32;
   duplicates.AddKey({{1, 9, 0}}, true);
-  EXPECT_EQ(LayoutProblem(Table::kReceipts, duplicates), bad_key);
+  EXPECT_EQ(CheckLayout(Table::kReceipts, duplicates).ToString(), bad_key);
   FileDefinition binary;
   binary.record_length = 32;
   binary.AddKey({{1, 9, kSegmentBinary}});
-  EXPECT_EQ(LayoutProblem(Table::kReceipts, binary), bad_key);
+  EXPECT_EQ(CheckLayout(Table::kReceipts, binary).ToString(), bad_key);
 }
 
 TEST(RecordRowsTest, KeysForMessages) {
   std::string record;
-  RowToRecord(Table::kReceipts, {"12", "3", "2024-02-29", "7", "", "0", ""}, 32, &record);
+  ASSERT_TRUE(
+      RowToRecord(Table::kReceipts, {"12", "3", "2024-02-29", "7", "", "0", ""}, 32, &record).ok());
   EXPECT_EQ(DescribeKey(Table::kReceipts, record),
             "property 12, owner 3, issued 2024-02-29, sequence 7");
   EXPECT_EQ(ParentKey(Table::kReceipts, record), "\x80\x8C\x80\x83");
-  RowToRecord(Table::kOwners, {"12", "3", "", ""}, 64, &record);
+  ASSERT_TRUE(RowToRecord(Table::kOwners, {"12", "3", "", ""}, 64, &record).ok());
   EXPECT_EQ(DescribeKey(Table::kOwners, record), "property 12, owner 3");
   EXPECT_EQ(ParentKey(Table::kOwners, record), "\x80\x8C");
-  RowToRecord(Table::kProperties, {"12", ""}, 64, &record);
+  ASSERT_TRUE(RowToRecord(Table::kProperties, {"12", ""}, 64, &record).ok());
   EXPECT_EQ(DescribeKey(Table::kProperties, record), "property 12");
 }
 

@@ -32,7 +32,7 @@ std::vector<std::vector<std::string>> Rows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> fields;
   while (reader.Next(&fields) == CsvReader::kRow) rows.push_back(fields);
-  EXPECT_EQ(reader.error(), "");
+  EXPECT_EQ(reader.status().ToString(), "OK");
   std::fclose(stream);
   return rows;
 }
@@ -108,7 +108,7 @@ TEST(SampleDataTest, PlausibleDataThatImports) {
        {std::pair{Table::kProperties, &properties}, std::pair{Table::kOwners, &owners},
         std::pair{Table::kReceipts, &receipts}}) {
     for (size_t i = 1; i < rows->size(); ++i) {
-      ASSERT_EQ(RowToRecord(table, (*rows)[i], 64, &record), "") << (*rows)[i][0];
+      ASSERT_EQ(RowToRecord(table, (*rows)[i], 64, &record).ToString(), "OK") << (*rows)[i][0];
     }
   }
   std::set<std::string> apartments_of_one;
@@ -159,7 +159,11 @@ TEST(SampleDataTest, OptionsOutOfRange) {
       {{1, 1, 1, 1, 2023, 13},
        "--start must be a month YYYY-MM that leaves the receipts in years up to 9999"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CheckSampleOptions(c.options).message(), c.message);
+  // Refused as given: qavdata tells it as a wrong command line.
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckSampleOptions(c.options).ToString(),
+              std::string("Invalid argument: ") + c.message);
+  }
   EXPECT_TRUE(CheckSampleOptions({1, 9999, 9999, 1200, 2023, 1}).ok());
   EXPECT_TRUE(CheckSampleOptions({1, 0, 0, 0, 2023, 1}).ok());
 }

@@ -34,7 +34,7 @@ TEST(SuiteRootTest, TheRootFromTheOptionOrQavroot) {
   for (const Case& c : cases) {
     ScopedEnv env("QAVROOT", c.qavroot);
     std::string root;
-    const ToolStatus status = ResolveRoot(c.option, &root);
+    const Status status = ResolveRoot(c.option, &root);
     EXPECT_EQ(status.ok(), !c.root.empty()) << c.option << " " << status.message();
     if (status.ok()) {
       EXPECT_EQ(root, c.root);
@@ -94,7 +94,7 @@ TEST(SuiteRootTest, FailuresToCreateAreTold) {
   TempDir dir;
   DataFile file;
   // The root itself is missing: it is not made.
-  ToolStatus status = OpenSuiteFile(dir.path() + "missing/", Table::kOwners, true, &file);
+  Status status = OpenSuiteFile(dir.path() + "missing/", Table::kOwners, true, &file);
   EXPECT_EQ(status.message(), "the suite root " + dir.path() + "missing/ is not a folder");
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "missing"));
   // DADES is a file.
