@@ -104,19 +104,18 @@ void DrawItem(cairo_t* cr, const PlacedItem& item, double top, const double* fon
 
 }  // namespace
 
-PrintStatus WritePdfFile(const PageSource& pages, std::string_view path) {
-  return WritePdfHostFile(pages, HostPath(path), path);
+Status WritePdfFile(const PageSource& pages, std::string_view path, std::string* font_note) {
+  return WritePdfHostFile(pages, HostPath(path), path, font_note);
 }
 
-PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host,
-                             std::string_view path) {
-  if (PrintStatus own = CheckNotThePrintFile(pages, host, path); !own.ok()) return own;
+Status WritePdfHostFile(const PageSource& pages, const std::string& host, std::string_view path,
+                        std::string* font_note) {
+  if (Status own = CheckNotThePrintFile(pages, host, path); !own.ok()) return own;
   const PdfFont font;
   std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(cairo_pdf_surface_create(
       host.c_str(), kPaperWidthPoints, PageHeightPoints(kDefaultPageLength)));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return PrintStatus::Error(PrintStatus::kIoError,
-                              "cannot create the PDF file " + std::string(path));
+    return Status::IOError("cannot create the PDF file " + std::string(path));
   }
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "QAVPRINT");
   std::unique_ptr<cairo_t, ContextCloser> context(cairo_create(surface.get()));
@@ -142,11 +141,11 @@ PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host,
   cairo_surface_finish(surface.get());
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS) {
-    return PrintStatus::Error(PrintStatus::kIoError, "the PDF file " + std::string(path) +
-                                                         " could not be written: " +
-                                                         cairo_status_to_string(status));
+    return Status::IOError("the PDF file " + std::string(path) +
+                           " could not be written: " + cairo_status_to_string(status));
   }
-  return PrintStatus::Ok(font.fallback_note());
+  if (font_note != nullptr) *font_note = font.fallback_note();
+  return Status::OK();
 }
 
 }  // namespace qav

@@ -12,8 +12,8 @@
 
 #include <string_view>
 
+#include "platform/status.h"
 #include "qavprint/print_document.h"
-#include "qavprint/print_status.h"
 
 namespace qav {
 
@@ -27,12 +27,14 @@ constexpr double kLinePoints = kPointsPerInch / kLinesPerInch;
 // without pages gives one blank page, so the file always shows the last
 // print file rather than an earlier one. Never written over the print file
 // the pages are read from. A PDF set in a stand-in font is
-// written all the same; the status then says so in its message.
-PrintStatus WritePdfFile(const PageSource& pages, std::string_view path);
+// written all the same; *font_note, when given, then says so (one English
+// line, code page 850), and is empty for a PDF set in its own font.
+Status WritePdfFile(const PageSource& pages, std::string_view path,
+                    std::string* font_note = nullptr);
 // The same for a file named by its host path (UTF-8), such as a temporary
 // file; `shown_name` names it in messages.
-PrintStatus WritePdfHostFile(const PageSource& pages, const std::string& host_path,
-                             std::string_view shown_name);
+Status WritePdfHostFile(const PageSource& pages, const std::string& host_path,
+                        std::string_view shown_name, std::string* font_note = nullptr);
 
 }  // namespace qav
 

@@ -12,16 +12,15 @@ std::string WarningLine(const PrintWarning& warning) {
   return "line " + std::to_string(warning.line) + ": " + warning.text;
 }
 
-PrintStatus CheckNotThePrintFile(const PageSource& pages, const std::string& host_path,
-                                 std::string_view shown_name) {
+Status CheckNotThePrintFile(const PageSource& pages, const std::string& host_path,
+                            std::string_view shown_name) {
   const std::string source = pages.SourceFile();
   std::error_code unknown;  // either missing: not the same file
   if (!source.empty() && std::filesystem::equivalent(HostPath(source), host_path, unknown)) {
-    return PrintStatus::Error(PrintStatus::kOverwritesPrintFile,
-                              "the output file " + std::string(shown_name) +
-                                  " is the print file itself; it is left as it is");
+    return Status::InvalidArgument("the output file " + std::string(shown_name) +
+                                   " is the print file itself; it is left as it is");
   }
-  return PrintStatus::Ok();
+  return Status::OK();
 }
 
 }  // namespace qav

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qavprint/print_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
@@ -98,13 +98,13 @@ class PageSource {
   virtual std::string SourceFile() const { return {}; }
 };
 
-// Every rendering written to a file asks this first: kOverwritesPrintFile
-// when the file at the host path is the print file the pages are read from,
+// Every rendering written to a file asks this first: InvalidArgument when
+// the file at the host path is the print file the pages are read from,
 // however either is named (relative, with "..", through a link), so that a
 // print never replaces its own input. `shown_name` names the file in the
 // message.
-PrintStatus CheckNotThePrintFile(const PageSource& pages, const std::string& host_path,
-                                 std::string_view shown_name);
+Status CheckNotThePrintFile(const PageSource& pages, const std::string& host_path,
+                            std::string_view shown_name);
 
 // The pages of a document held in memory.
 class DocumentPages final : public PageSource {

@@ -280,14 +280,12 @@ void PrintFileParser::Finish() {
 }
 
 // Opens the file for reading, or says why it cannot be read.
-PrintStatus OpenToRead(std::string_view path, TextFileReader* reader) {
-  if (reader->Open(path)) return PrintStatus::Ok();
+Status OpenToRead(std::string_view path, TextFileReader* reader) {
+  if (reader->Open(path)) return Status::OK();
   if (FileSize(path) < 0) {
-    return PrintStatus::Error(PrintStatus::kNotFound,
-                              "the print file " + std::string(path) + " does not exist");
+    return Status::NotFound("the print file " + std::string(path) + " does not exist");
   }
-  return PrintStatus::Error(PrintStatus::kIoError,
-                            "the print file " + std::string(path) + " cannot be read");
+  return Status::IOError("the print file " + std::string(path) + " cannot be read");
 }
 
 // Feeds the parser the lines from where the reader stands until it wants no more.
@@ -301,40 +299,38 @@ void ReadLines(TextFileReader* reader, PrintFileParser* parser) {
 
 }  // namespace
 
-PrintStatus ReadPrintFile(std::string_view path, PrintDocument* document) {
+Status ReadPrintFile(std::string_view path, PrintDocument* document) {
   *document = PrintDocument();
   TextFileReader reader;
-  if (PrintStatus status = OpenToRead(path, &reader); !status.ok()) return status;
+  if (Status status = OpenToRead(path, &reader); !status.ok()) return status;
   PrintFileParser parser(document, &document->pages, nullptr);
   ReadLines(&reader, &parser);
   parser.Finish();
-  return PrintStatus::Ok();
+  return Status::OK();
 }
 
-PrintStatus CheckPrintFile(const PrintDocument& document, std::string_view path) {
+Status CheckPrintFile(const PrintDocument& document, std::string_view path) {
   if (document.lines_read == 0) {
-    return PrintStatus::Error(PrintStatus::kNotAPrintFile,
-                              "the print file " + std::string(path) + " is empty");
+    return Status::Corruption("the print file " + std::string(path) + " is empty");
   }
   if (!document.has_destination) {
-    return PrintStatus::Error(PrintStatus::kNotAPrintFile,
-                              std::string(path) +
-                                  " is not a print file: its first line is not a destination "
-                                  "line (DEVICE)");
+    return Status::Corruption(std::string(path) +
+                              " is not a print file: its first line is not a destination "
+                              "line (DEVICE)");
   }
-  return PrintStatus::Ok();
+  return Status::OK();
 }
 
-PrintStatus PrintFilePages::Open(std::string_view path, PrintDocument* document) {
+Status PrintFilePages::Open(std::string_view path, PrintDocument* document) {
   *document = PrintDocument();
   starts_.clear();
   reader_.Close();
   path_ = std::string(path);
-  if (PrintStatus status = OpenToRead(path, &reader_); !status.ok()) return status;
+  if (Status status = OpenToRead(path, &reader_); !status.ok()) return status;
   PrintFileParser parser(document, nullptr, &starts_);
   ReadLines(&reader_, &parser);
   parser.Finish();
-  return PrintStatus::Ok();
+  return Status::OK();
 }
 
 PrintedPage PrintFilePages::Page(size_t index) const {

@@ -28,22 +28,23 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/status.h"
 #include "qavprint/print_document.h"
-#include "qavprint/print_status.h"
 
 namespace qav {
 
 // Reads the file at the suite path, every page into memory. Fails only when
-// the file cannot be opened (kNotFound when it does not exist); an empty or
+// the file cannot be opened (NotFound when it does not exist, else an IO
+// error); an empty or
 // damaged file is read with warnings.
-PrintStatus ReadPrintFile(std::string_view path, PrintDocument* document);
+Status ReadPrintFile(std::string_view path, PrintDocument* document);
 
 // A print file begins with its destination line, as the report writes it
 // first. An empty file, or one whose first line is not a destination line
 // (another kind of file, binary content), is no print file:
-// kNotAPrintFile, saying which, and nothing is to be printed from it. A
+// Corruption, saying which, and nothing is to be printed from it. A
 // print file damaged further on is one, printed as far as it goes.
-PrintStatus CheckPrintFile(const PrintDocument& document, std::string_view path);
+Status CheckPrintFile(const PrintDocument& document, std::string_view path);
 
 // The printer's state where a page begins: what reading it again starts from.
 struct PrinterState {
@@ -68,7 +69,7 @@ struct PageStart {
 class PrintFilePages final : public PageSource {
  public:
   // As ReadPrintFile, but the document's pages stay empty.
-  PrintStatus Open(std::string_view path, PrintDocument* document);
+  Status Open(std::string_view path, PrintDocument* document);
   size_t PageCount() const override { return starts_.size(); }
   PrintedPage Page(size_t index) const override;
   std::string SourceFile() const override { return path_; }

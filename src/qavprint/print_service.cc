@@ -54,9 +54,9 @@ std::vector<std::string> WarningNotice(const PrintDocument& document, std::strin
 
 // A PDF set in a stand-in font is delivered all the same; the operator is
 // told, since it does not look as it should.
-void NoteFont(const PrintStatus& pdf, Delivery* d) {
-  if (pdf.message().empty()) return;
-  d->warning = pdf.message();
+void NoteFont(const std::string& font_note, Delivery* d) {
+  if (font_note.empty()) return;
+  d->warning = font_note;
   d->notice.push_back("Falta el tipus de lletra " + std::string(kPdfFontFamily) +
                       ": el PDF s'ha compost amb un altre.");
 }
@@ -90,27 +90,28 @@ Delivery ToPrinter(const PageSource& pages, const Destination& destination,
   const std::string queue_ca = destination.target.empty() ? "la impressora predeterminada"
                                                           : "la impressora " + destination.target;
   Delivery d;
-  PrintStatus pdf;
+  std::string font_note, answer;
   {
     SpoolFile spool;
     if (spool.path().empty()) {
-      d.status = PrintStatus::Error(PrintStatus::kIoError, "cannot make a temporary file to print");
+      d.status = Status::IOError("cannot make a temporary file to print");
     } else {
-      d.status = pdf = WritePdfHostFile(pages, spool.path(), spool.path());
-      if (d.status.ok()) d.status = SendToSpooler(spool.path(), destination.target, "QAVPRINT");
+      d.status = WritePdfHostFile(pages, spool.path(), spool.path(), &font_note);
+      if (d.status.ok()) {
+        d.status = SendToSpooler(spool.path(), destination.target, "QAVPRINT", &answer);
+      }
     }
   }
   if (d.status.ok()) {
     const size_t count = pages.PageCount();
-    d.report = Pages(count) + " sent to " + queue_en +
-               (d.status.message().empty() ? "" : " (" + d.status.message() + ")");
+    d.report = Pages(count) + " sent to " + queue_en + (answer.empty() ? "" : " (" + answer + ")");
     d.notice = {"Llistat enviat a " + queue_ca + " (" + Pagines(count) + ")."};
-    NoteFont(pdf, &d);
+    NoteFont(font_note, &d);
     return d;
   }
   // What could not be printed is kept, so the work is not lost.
   const std::string kept = std::string(folder) + "qavprint.txt";
-  const PrintStatus text = WriteTextFile(pages, kept);
+  const Status text = WriteTextFile(pages, kept);
   d.report = "not printed on " + queue_en + ": " + d.status.message();
   d.notice = {"No s'ha pogut imprimir el llistat a " + queue_ca + ":", "  " + d.status.message()};
   if (text.ok()) {
@@ -136,11 +137,12 @@ Delivery DeliverPrint(const PageSource& pages, const Destination& destination,
   switch (destination.kind) {
     case Destination::kPdf: {
       const std::string path = OutputPath(destination, folder);
-      d.status = WritePdfFile(pages, path);
+      std::string font_note;
+      d.status = WritePdfFile(pages, path, &font_note);
       if (d.status.ok()) {
         d.report = "PDF written to " + path + " (" + Pages(count) + ")";
         d.notice = {"Llistat desat en PDF (" + Pagines(count) + ") a:", path};
-        NoteFont(d.status, &d);
+        NoteFont(font_note, &d);
       }
       break;
     }
@@ -156,7 +158,7 @@ Delivery DeliverPrint(const PageSource& pages, const Destination& destination,
     case Destination::kPrinter:
       return ToPrinter(pages, destination, folder);
     case Destination::kPreview:
-      d.status = PrintStatus::Error(PrintStatus::kNoTerminal, "the preview is not a file");
+      d.status = Status::NotSupported("the preview is not a file");
       break;
   }
   if (!d.status.ok()) {
@@ -190,14 +192,14 @@ int RunPrintService(const PrintRequest& request) {
   // size is printed in the memory of one page.
   PrintDocument document;
   PrintFilePages pages;
-  const PrintStatus read = pages.Open(path, &document);
+  const Status read = pages.Open(path, &document);
   if (!read.ok()) {
     Say(stderr, read.message());
     tell({"No es pot llegir el fitxer d'impressi\xA2:", path});
     return 1;
   }
   // Not even a damaged print: nothing is printed, nor any output replaced.
-  if (const PrintStatus kind = CheckPrintFile(document, path); !kind.ok()) {
+  if (const Status kind = CheckPrintFile(document, path); !kind.ok()) {
     Say(stderr, kind.message());
     tell({document.lines_read == 0 ? "El fitxer d'impressi\xA2 \x82s buit:"
                                    : "No \x82s un fitxer d'impressi\xA2:",
@@ -216,7 +218,7 @@ int RunPrintService(const PrintRequest& request) {
   if (destination.kind == Destination::kPreview) {
     if (const Status terminal = StartTerminalConsole(); !terminal.ok()) {
       const std::string kept = folder + "qavprint.txt";
-      const PrintStatus text = WriteTextFile(pages, kept);
+      const Status text = WriteTextFile(pages, kept);
       Say(stderr, "no terminal for the preview (" + Utf8ToCp850(terminal.message()) + "); " +
                       (text.ok() ? "the text rendering is in " + kept : text.message()));
       return 1;

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
 #include "qavprint/destination.h"
 #include "qavprint/print_document.h"
-#include "qavprint/print_status.h"
 
 namespace qav {
 
@@ -38,7 +38,7 @@ int RunPrintService(const PrintRequest& request);
 
 // The result of rendering to a file or a printer.
 struct Delivery {
-  PrintStatus status;
+  Status status;
   std::string report;               // English, for the command line
   std::string warning;              // English: rendered, but not as it should be
   std::vector<std::string> notice;  // Catalan, for the terminal

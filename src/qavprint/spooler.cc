@@ -37,8 +37,8 @@ std::string OneLine(std::string_view utf8) {
 
 }  // namespace
 
-PrintStatus SendToSpooler(const std::string& host_file, std::string_view queue,
-                          std::string_view title) {
+Status SendToSpooler(const std::string& host_file, std::string_view queue, std::string_view title,
+                     std::string* answer) {
   std::vector<std::string> args{"lp"};
   if (!queue.empty()) {
     args.push_back("-d");
@@ -53,8 +53,7 @@ PrintStatus SendToSpooler(const std::string& host_file, std::string_view queue,
 
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    return PrintStatus::Error(PrintStatus::kPrinterFailed,
-                              std::string("cannot start the print spooler: ") + strerror(errno));
+    return Status::IOError(std::string("cannot start the print spooler: ") + strerror(errno));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -68,35 +67,34 @@ PrintStatus SendToSpooler(const std::string& host_file, std::string_view queue,
   if (spawned != 0) {
     close(pipe_fds[0]);
     if (spawned == ENOENT) {
-      return PrintStatus::Error(PrintStatus::kNoSpooler,
-                                "this system has no print spooler (the command lp is missing)");
+      return Status::NotSupported("this system has no print spooler (the command lp is missing)");
     }
-    return PrintStatus::Error(PrintStatus::kPrinterFailed,
-                              std::string("cannot start the print spooler lp: ") + strerror(spawned));
+    return Status::IOError(std::string("cannot start the print spooler lp: ") + strerror(spawned));
   }
 
-  std::string answer;
+  std::string output;
   char buffer[1024];
   for (;;) {
     const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     // Read on to the end even past the limit, so lp never blocks on a full pipe.
-    if (answer.size() < kMaxAnswer) answer.append(buffer, static_cast<size_t>(n));
+    if (output.size() < kMaxAnswer) output.append(buffer, static_cast<size_t>(n));
   }
   close(pipe_fds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  const std::string said = OneLine(answer);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return PrintStatus::Ok(said);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    return PrintStatus::Error(PrintStatus::kNoSpooler,
-                              "this system has no print spooler (the command lp is missing)");
+  const std::string said = OneLine(output);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (answer != nullptr) *answer = said;
+    return Status::OK();
   }
-  return PrintStatus::Error(PrintStatus::kPrinterFailed,
-                            "the print spooler refused the print" +
-                                (said.empty() ? std::string() : ": " + said));
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+    return Status::NotSupported("this system has no print spooler (the command lp is missing)");
+  }
+  return Status::IOError("the print spooler refused the print" +
+                         (said.empty() ? std::string() : ": " + said));
 }
 
 }  // namespace qav

@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "qavprint/print_status.h"
+#include "platform/status.h"
 
 namespace qav {
 
 // Queues the file (a host path) on the named queue, or on the default one
-// when `queue` (code page 850) is empty. kNoSpooler when there is no `lp`,
-// kPrinterFailed when it refused the job; the message carries its answer.
-PrintStatus SendToSpooler(const std::string& host_file, std::string_view queue,
-                          std::string_view title);
+// when `queue` (code page 850) is empty; *answer, when given, receives what
+// the spooler said on one line. NotSupported when there is no `lp`, an IO
+// error when it could not be run or refused the job, the message then
+// carrying its answer.
+Status SendToSpooler(const std::string& host_file, std::string_view queue, std::string_view title,
+                     std::string* answer = nullptr);
 
 }  // namespace qav
 

@@ -26,12 +26,11 @@ std::string RenderText(const PageSource& pages) {
   return out;
 }
 
-PrintStatus WriteTextFile(const PageSource& pages, std::string_view path) {
-  if (PrintStatus own = CheckNotThePrintFile(pages, HostPath(path), path); !own.ok()) return own;
+Status WriteTextFile(const PageSource& pages, std::string_view path) {
+  if (Status own = CheckNotThePrintFile(pages, HostPath(path), path); !own.ok()) return own;
   TextFileWriter file;
   if (!file.Open(path)) {
-    return PrintStatus::Error(PrintStatus::kIoError,
-                              "cannot create the text file " + std::string(path));
+    return Status::IOError("cannot create the text file " + std::string(path));
   }
   bool written = true;
   std::string text;
@@ -41,10 +40,9 @@ PrintStatus WriteTextFile(const PageSource& pages, std::string_view path) {
     written = file.Write(text);
   }
   if (!file.Close() || !written) {
-    return PrintStatus::Error(PrintStatus::kIoError,
-                              "the text file " + std::string(path) + " could not be written whole");
+    return Status::IOError("the text file " + std::string(path) + " could not be written whole");
   }
-  return PrintStatus::Ok();
+  return Status::OK();
 }
 
 }  // namespace qav

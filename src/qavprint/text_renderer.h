@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
 #include "qavprint/print_document.h"
-#include "qavprint/print_status.h"
 
 namespace qav {
 
@@ -18,7 +18,7 @@ std::string RenderText(const PageSource& pages);
 
 // Writes the rendering to the file at the suite path, replacing it, a page
 // at a time; never the print file the pages are read from.
-PrintStatus WriteTextFile(const PageSource& pages, std::string_view path);
+Status WriteTextFile(const PageSource& pages, std::string_view path);
 
 }  // namespace qav
 

@@ -127,9 +127,10 @@ TEST_F(PdfRendererTest, SetInDejaVuSansMono) {
   PrintDocument d;
   ASSERT_TRUE(ReadPrintFile(testing::TestDataPath("receipts_short.tmp"), &d).ok());
   const std::string pdf = dir_.path() + "report.pdf";
-  const PrintStatus status = WritePdfFile(DocumentPages(d), pdf);
+  std::string font_note = "not told";
+  const Status status = WritePdfFile(DocumentPages(d), pdf, &font_note);
   ASSERT_TRUE(status.ok()) << status.message();
-  EXPECT_EQ(status.message(), "") << "DejaVu Sans Mono (fonts-dejavu-core) is needed: scripts/install-deps";
+  EXPECT_EQ(font_note, "") << "DejaVu Sans Mono (fonts-dejavu-core) is needed: scripts/install-deps";
   // pdffonts names each embedded font as SUBSET+PostScript name.
   static const std::regex font("\n[A-Z]{6}\\+([A-Za-z-]+) ");
   const std::string fonts = Capture("pdffonts '" + pdf + "'");
@@ -160,8 +161,8 @@ TEST_F(PdfRendererTest, PageSizesFollowThePageLength) {
 }
 
 TEST_F(PdfRendererTest, AFileThatCannotBeWritten) {
-  const PrintStatus status = WritePdfFile(DocumentPages(PrintDocument()), dir_.path() + "no/such/folder/x.pdf");
-  EXPECT_EQ(status.code(), PrintStatus::kIoError);
+  const Status status = WritePdfFile(DocumentPages(PrintDocument()), dir_.path() + "no/such/folder/x.pdf");
+  EXPECT_TRUE(status.IsIOError());
   EXPECT_NE(status.message().find("cannot create the PDF file"), std::string::npos);
 }
 

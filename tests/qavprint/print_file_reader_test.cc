@@ -211,11 +211,11 @@ TEST(PrintFileReaderTest, WhatIsAPrintFile) {
   };
   for (const Case& c : cases) {
     const PrintDocument d = ReadPrintBytes(c.bytes);
-    const PrintStatus status = CheckPrintFile(d, "F");
+    const Status status = CheckPrintFile(d, "F");
     if (c.refusal.empty()) {
       EXPECT_TRUE(status.ok()) << c.name << ": " << status.message();
     } else {
-      EXPECT_EQ(status.code(), PrintStatus::kNotAPrintFile) << c.name;
+      EXPECT_TRUE(status.IsCorruption()) << c.name;
       EXPECT_NE(status.message().find(c.refusal), std::string::npos) << c.name << ": "
                                                                        << status.message();
     }
@@ -236,11 +236,11 @@ TEST(PrintFileReaderTest, FilesThatCannotBeRead) {
   testing::TempDir dir;
   PrintDocument d;
   d.destination = "stale";
-  PrintStatus missing = ReadPrintFile(dir.path() + "none.tmp", &d);
-  EXPECT_EQ(missing.code(), PrintStatus::kNotFound);
+  Status missing = ReadPrintFile(dir.path() + "none.tmp", &d);
+  EXPECT_TRUE(missing.IsNotFound());
   EXPECT_NE(missing.message().find("none.tmp does not exist"), std::string::npos);
   EXPECT_EQ(d.destination, "");
-  EXPECT_EQ(ReadPrintFile(dir.path(), &d).code(), PrintStatus::kIoError);  // a folder
+  EXPECT_TRUE(ReadPrintFile(dir.path(), &d).IsIOError());  // a folder
 }
 
 // The print service reads each page again from the file when it prints it;

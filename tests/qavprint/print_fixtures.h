@@ -38,11 +38,11 @@ inline PrintDocument ReadPrintBytes(const std::string& bytes) {
   TempDir dir;
   const std::string path = dir.Write("qavprint.tmp", bytes);
   PrintDocument document;
-  const PrintStatus status = ReadPrintFile(path, &document);
+  const Status status = ReadPrintFile(path, &document);
 
   PrintDocument scanned;
   PrintFilePages pages;
-  EXPECT_EQ(pages.Open(path, &scanned).code(), status.code());
+  EXPECT_EQ(pages.Open(path, &scanned).ToString(), status.ToString());
   EXPECT_EQ(scanned.warnings, document.warnings);
   EXPECT_EQ(scanned.destination, document.destination);
   EXPECT_EQ(scanned.lines_read, document.lines_read);

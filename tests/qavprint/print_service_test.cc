@@ -48,7 +48,7 @@ TEST_F(DeliverPrintTest, FilesWithAndWithoutAPathOfTheirOwn) {
   EXPECT_EQ(dir_.Read("r.pdf").substr(0, 5), "%PDF-");
 
   const Delivery failed = DeliverPrint(DocumentPages(document_), {Destination::kPdf, ""}, dir_.path() + "none/");
-  EXPECT_EQ(failed.status.code(), PrintStatus::kIoError);
+  EXPECT_TRUE(failed.status.IsIOError());
   EXPECT_EQ(failed.report, "cannot create the PDF file " + dir_.path() + "none/qavprint.pdf");
   EXPECT_EQ(failed.notice.at(0), "No s'ha pogut desar el llistat:");
 }
@@ -73,14 +73,14 @@ TEST_F(DeliverPrintTest, WithoutAPrinterTheTextIsKept) {
   struct Case {
     const char* name;
     std::string lp;  // empty: no lp at all
-    PrintStatus::Code code;
+    bool (Status::*kind)() const;
     std::string said;
   };
   const Case cases[] = {
       {"queue refused", "echo 'lp: Error - The printer or class does not exist.' >&2; exit 1\n",
-       PrintStatus::kPrinterFailed,
+       &Status::IsIOError,
        "the print spooler refused the print: lp: Error - The printer or class does not exist."},
-      {"no spooler", "", PrintStatus::kNoSpooler,
+      {"no spooler", "", &Status::IsNotSupported,
        "this system has no print spooler (the command lp is missing)"},
   };
   for (const Case& c : cases) {
@@ -89,7 +89,7 @@ TEST_F(DeliverPrintTest, WithoutAPrinterTheTextIsKept) {
     if (!c.lp.empty()) InstallLp(c.lp);
     testing::ScopedEnv path("PATH", (dir_.path() + "bin").c_str());
     const Delivery d = DeliverPrint(DocumentPages(document_), {Destination::kPrinter, "Oficina"}, dir_.path());
-    EXPECT_EQ(d.status.code(), c.code) << c.name;
+    EXPECT_TRUE((d.status.*c.kind)()) << c.name << ": " << d.status.ToString();
     EXPECT_EQ(d.report, "not printed on the printer queue Oficina: " + c.said +
                             "; the text rendering is kept in " + dir_.path() + "qavprint.txt")
         << c.name;
@@ -134,7 +134,7 @@ TEST_F(DeliverPrintTest, NeverWritesOverThePrintFile) {
     const Delivery d = DeliverPrint(pages, c.destination, c.folder);
     EXPECT_FALSE(d.status.ok()) << c.name;
     if (c.destination.kind != Destination::kPrinter) {
-      EXPECT_EQ(d.status.code(), PrintStatus::kOverwritesPrintFile) << c.name;
+      EXPECT_TRUE(d.status.IsInvalidArgument()) << c.name;
     }
     EXPECT_NE(d.report.find(" is the print file itself; it is left as it is"), std::string::npos)
         << c.name << ": " << d.report;

@@ -25,9 +25,10 @@ class SpoolerTest : public ::testing::Test {
 TEST_F(SpoolerTest, QueuesOnTheNamedOrTheDefaultQueue) {
   InstallLp("for a in \"$@\"; do echo \"$a\" >> '" + dir_.path() +
             "args'; done\necho 'request id is Laser-7 (1 file(s))'\n");
-  PrintStatus named = SendToSpooler("/tmp/x.pdf", "Oficina; rm -rf ~", "QAVPRINT");
+  std::string answer;
+  const Status named = SendToSpooler("/tmp/x.pdf", "Oficina; rm -rf ~", "QAVPRINT", &answer);
   ASSERT_TRUE(named.ok()) << named.message();
-  EXPECT_EQ(named.message(), "request id is Laser-7 (1 file(s))");
+  EXPECT_EQ(answer, "request id is Laser-7 (1 file(s))");
   EXPECT_EQ(Arguments(), "-d\nOficina; rm -rf ~\n-t\nQAVPRINT\n/tmp/x.pdf\n");
 
   std::remove((dir_.path() + "args").c_str());
@@ -37,16 +38,16 @@ TEST_F(SpoolerTest, QueuesOnTheNamedOrTheDefaultQueue) {
 
 TEST_F(SpoolerTest, ARefusalCarriesTheSpoolersAnswer) {
   InstallLp("echo 'lp: Error - The printer or class does not exist.' >&2\nexit 1\n");
-  const PrintStatus status = SendToSpooler("/tmp/x.pdf", "Nowhere", "QAVPRINT");
-  EXPECT_EQ(status.code(), PrintStatus::kPrinterFailed);
+  const Status status = SendToSpooler("/tmp/x.pdf", "Nowhere", "QAVPRINT");
+  EXPECT_TRUE(status.IsIOError());
   EXPECT_EQ(status.message(),
             "the print spooler refused the print: lp: Error - The printer or class does not exist.");
 }
 
 TEST_F(SpoolerTest, NoSpoolerAtAll) {
   testing::ScopedEnv empty_path("PATH", (dir_.path() + "nothing").c_str());
-  const PrintStatus status = SendToSpooler("/tmp/x.pdf", "", "QAVPRINT");
-  EXPECT_EQ(status.code(), PrintStatus::kNoSpooler);
+  const Status status = SendToSpooler("/tmp/x.pdf", "", "QAVPRINT");
+  EXPECT_TRUE(status.IsNotSupported());
   EXPECT_NE(status.message().find("no print spooler"), std::string::npos);
 }
 

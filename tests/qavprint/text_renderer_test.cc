@@ -80,8 +80,8 @@ TEST(TextRendererTest, WritesTheFileOrSaysWhy) {
   d.pages[0].lines[0].items.push_back({1, kPitch17, Justification::kAsIs, "\x90S"});
   ASSERT_TRUE(WriteTextFile(DocumentPages(d), dir.path() + "out.txt").ok());
   EXPECT_EQ(dir.Read("out.txt"), "\u00C9S\n");
-  const PrintStatus failed = WriteTextFile(DocumentPages(d), dir.path() + "no/such/folder/out.txt");
-  EXPECT_EQ(failed.code(), PrintStatus::kIoError);
+  const Status failed = WriteTextFile(DocumentPages(d), dir.path() + "no/such/folder/out.txt");
+  EXPECT_TRUE(failed.IsIOError());
   EXPECT_NE(failed.message().find("cannot create the text file"), std::string::npos);
 }
 
