@@ -77,10 +77,9 @@ constexpr int16_t kMaxFieldLength = 4000;
 // ".QPN"), translating prompts, options and headings, and gives form 1 (the
 // selection form) its initial values. A file that is missing, damaged, or
 // lacks form 1 with four fields, form 2 with one field or lookup list 1 is
-// refused, the message naming the file, the line and the fault, and the
-// tables are left empty: NotFound for a missing file, an IO error for one
-// that cannot be read, Corruption for one that is no form file of the
-// program.
+// refused and the tables are left empty; the message names the file, the
+// line and the fault. NotFound for a missing file, an IO error for one that
+// cannot be read, Corruption for one that is no form file of the program.
 Status LoadFormSet();
 
 // The same from given content, for tests and tools; `name` names it in

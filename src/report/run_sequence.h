@@ -10,7 +10,9 @@
 
 namespace qav {
 
-// Runs the program on the console in force; returns the exit code (0).
+// Runs the program on the console in force; returns the exit code: 0, or 1
+// when the program cannot run without a form file or a data file that
+// cannot be used (told to the operator, who ends it with a key).
 int RunKarvelot();
 
 // Settings read, current folder, program name: what every way of running
