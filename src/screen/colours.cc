@@ -15,9 +15,9 @@ ColourState& State() {
   return state;
 }
 
-// True when the spec holds the letter, in either case.
-bool Holds(std::string_view spec, char upper) {
-  for (char c : spec) {
+// True when the colour letters hold the letter, in either case.
+bool Holds(std::string_view letters, char upper) {
+  for (char c : letters) {
     if (AsciiUpper(c) == upper) return true;
   }
   return false;
