@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "tools/calculator_state.h"
 #include "tools/screen_probe.h"
+#include "tools/tools_fixture.h"
 #include "util/number_mask.h"
 
 namespace qav {
@@ -40,19 +41,11 @@ std::string DisplayLine(const std::string& number) {
   return "\xB3" + RightAligned(number, 22) + "  \xB3";
 }
 
-class CalculatorTest : public ::testing::Test {
+class CalculatorTest : public testing::ToolsTest {
  protected:
   void SetUp() override {
-    console_ = &StartHeadlessConsole();
-    ResetWindows();
-    ResetColours();
-    ResetExitKeys();
-    ResetKeyReader();
-    ResetSession();
-    ResetNumberMaskSettings();
+    ToolsTest::SetUp();
     SessionValues& s = MutableSessionForSettings();
-    s.RootDir = dir_.path();
-    s.WorkDir = dir_.path();
     s.TerminalDir = dir_.path() + "TERM\\";
     s.ColourTable = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {14, 1}}};
     InstallPopUpTools({.calculator = {}, .calendar = [this] {
@@ -62,17 +55,6 @@ class CalculatorTest : public ::testing::Test {
     testing::FillScreenWithPattern();
     before_ = testing::TakeScreenShot();
   }
-  void TearDown() override {
-    ResetKeyReader();
-    ResetWindows();
-    ResetColours();
-    ResetExitKeys();
-    ResetSession();
-    ResetNumberMaskSettings();
-  }
-
-  void Keys(const std::string& text) { console_->PushText(text); }
-  void Key(KeyCode key) { console_->PushKey(key); }
   // The screen as it is when the calculator reads its next key.
   void Shot() { console_->Push(ConsoleEvent::Extended(0x2E, kLeftAlt)); }
 
@@ -91,8 +73,6 @@ class CalculatorTest : public ::testing::Test {
     }
   }
 
-  HeadlessBackend* console_ = nullptr;
-  testing::TempDir dir_;
   std::vector<ScreenShot> shots_;
   ScreenShot before_;
 };

@@ -15,6 +15,7 @@
 #include "screen/windows.h"
 #include "support/temp_dir.h"
 #include "tools/screen_probe.h"
+#include "tools/tools_fixture.h"
 #include "util/dates.h"
 #include "util/packed_digits.h"
 
@@ -27,16 +28,10 @@ constexpr uint8_t kDayColour = 15;        // pair 0: 15 on 0
 constexpr uint8_t kNormalColour = 7;      // pair 1: 7 on 0
 constexpr uint8_t kHighlight = 14 + 16;   // pair 4: 14 on 1
 
-class CalendarTest : public ::testing::Test {
+class CalendarTest : public testing::ToolsTest {
  protected:
   void SetUp() override {
-    console_ = &StartHeadlessConsole();
-    ResetWindows();
-    ResetColours();
-    ResetExitKeys();
-    ResetKeyReader();
-    ResetSession();
-    ResetDateSettings();
+    ToolsTest::SetUp();
     SetClockForTest([] {
       LocalDateTime t;
       t.year = 2025;
@@ -45,8 +40,6 @@ class CalendarTest : public ::testing::Test {
       return t;
     });
     SessionValues& s = MutableSessionForSettings();
-    s.RootDir = dir_.path();
-    s.WorkDir = dir_.path();
     s.SessionLanguage = "CAT";
     s.ColourTable = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {14, 1}}};
     SetWorkDate("20240331");
@@ -61,26 +54,18 @@ class CalendarTest : public ::testing::Test {
     before_ = testing::TakeScreenShot();
   }
   void TearDown() override {
-    ResetKeyReader();
-    ResetWindows();
-    ResetColours();
-    ResetExitKeys();
-    ResetSession();
-    ResetDateSettings();
+    ToolsTest::TearDown();
     ResetClock();
   }
 
   static void SetWorkDate(const std::string& digits) {
     MutableSessionForSettings().WorkDate = PackDigits(digits);
   }
-  void Key(KeyCode key) { console_->PushKey(key); }
   // The screen as it is when the calendar reads its next key.
   void Shot() { console_->Push(ConsoleEvent::Extended(0x2D, kLeftAlt)); }
   // The window's 22 columns of a row.
   static std::string Panel(const ScreenShot& shot, int row) { return shot.Text(row, 59, 80); }
 
-  HeadlessBackend* console_ = nullptr;
-  testing::TempDir dir_;
   std::vector<ScreenShot> shots_;
   std::vector<size_t> exit_keys_;
   ScreenShot before_;

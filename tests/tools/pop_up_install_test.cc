@@ -9,6 +9,7 @@
 #include "screen/exit_keys.h"
 #include "screen/windows.h"
 #include "support/temp_dir.h"
+#include "tools/tools_fixture.h"
 #include "util/dates.h"
 #include "util/number_mask.h"
 #include "util/packed_digits.h"
@@ -16,35 +17,15 @@
 namespace qav {
 namespace {
 
-class PopUpInstallTest : public ::testing::Test {
+class PopUpInstallTest : public testing::ToolsTest {
  protected:
   void SetUp() override {
-    console_ = &StartHeadlessConsole();
-    ResetWindows();
-    ResetColours();
-    ResetExitKeys();
-    ResetKeyReader();
-    ResetSession();
-    ResetDateSettings();
-    ResetNumberMaskSettings();
+    ToolsTest::SetUp();
     SessionValues& s = MutableSessionForSettings();
-    s.RootDir = dir_.path();
-    s.WorkDir = dir_.path();
     s.TerminalDir = dir_.path();
     s.WorkDate = PackDigits("20240403");
     InstallPopUpToolsOfProgram();
   }
-  void TearDown() override {
-    ResetKeyReader();
-    ResetWindows();
-    ResetColours();
-    ResetExitKeys();
-    ResetSession();
-    ResetDateSettings();
-    ResetNumberMaskSettings();
-  }
-  HeadlessBackend* console_ = nullptr;
-  testing::TempDir dir_;
 };
 
 TEST_F(PopUpInstallTest, AltXAndAltCTypeTheToolsResults) {
