@@ -29,12 +29,15 @@ test-sanitize: deps
 
 # Benchmarks on a Release build of their own; figures in the README.
 BENCH      ?= build-bench
-bench: deps
+bench:
+	scripts/install-deps --bench
 	@test -f $(BENCH)/CMakeCache.txt || cmake -S . -B $(BENCH) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQAV_BENCH=ON
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bin/recman_bench
 	$(BENCH)/bin/lookup_bench
 	bench/report_bench $(BENCH)
+	bench/import_bench $(BENCH)
+	bench/pdf_bench $(BENCH)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(BENCH)
