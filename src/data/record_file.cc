@@ -89,6 +89,10 @@ int16_t RecordFile::InsertAll(const std::vector<std::string>& records, size_t* f
   return InsertRecords(block_.data(), records, failed);
 }
 
+int16_t RecordFile::InsertFrom(RecordSource* source, size_t* failed) {
+  return InsertRecordsFrom(block_.data(), source, failed);
+}
+
 int16_t RecordFile::Update(std::string_view record) { return Write(kOpUpdate, record); }
 
 int16_t RecordFile::Delete() {

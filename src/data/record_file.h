@@ -58,6 +58,9 @@ class RecordFile {
   int16_t Delete();
   // All the records in one transaction, or none of them (record_manager.h).
   int16_t InsertAll(const std::vector<std::string>& records, size_t* failed = nullptr);
+  // The same for records that come one at a time (record_manager.h,
+  // InsertRecordsFrom): the memory of one record for a load of any size.
+  int16_t InsertFrom(RecordSource* source, size_t* failed = nullptr);
 
   // A read in the order of key `key`: `operation` is one of Get Equal to Get
   // Last (5 to 13); other operations are refused with kRmInvalidOperation.

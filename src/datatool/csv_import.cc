@@ -1,8 +1,10 @@
 #include "datatool/csv_import.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <numeric>
 #include <vector>
 
 #include "datatool/csv_reader.h"
@@ -25,6 +27,141 @@ std::string Joined(const std::vector<std::string>& fields) {
   return out;
 }
 
+// The rows of an import file after its header, as records, one at a time;
+// a row refused is told as "FILE:LINE: reason".
+class RowReader {
+ public:
+  RowReader(Table table, const std::string& csv_path, size_t record_length)
+      : table_(table), csv_path_(csv_path), record_length_(record_length) {}
+
+  // Opens the file and reads its header.
+  Status Open() {
+    if (!reader_.Open(csv_path_)) {
+      return Status::IOError("cannot open " + csv_path_ + ": " + std::strerror(errno));
+    }
+    const CsvReader::Result result = reader_.Next(&fields_);
+    if (result == CsvReader::kError) return ReaderFailure();
+    const char* header = InfoOf(table_).header;
+    if (result == CsvReader::kEnd || Joined(fields_) != header) {
+      return AtLine(reader_.line(), std::string("the first row must be the header ") + header);
+    }
+    return Status::OK();
+  }
+
+  // The next row's record (valid until the next call); false at the end of
+  // the file, or at a row refused, which fault() then tells.
+  bool Next(std::string_view* record) {
+    const CsvReader::Result result = reader_.Next(&fields_);
+    if (result == CsvReader::kEnd) return false;
+    if (result == CsvReader::kError) {
+      fault_ = ReaderFailure();
+      return false;
+    }
+    if (Status row = RowToRecord(table_, fields_, record_length_, &record_); !row.ok()) {
+      fault_ = AtLine(reader_.line(), row.message());
+      return false;
+    }
+    *record = record_;
+    return true;
+  }
+
+  // The line on which the last row read begins.
+  int line() const { return reader_.line(); }
+  const Status& fault() const { return fault_; }
+
+  Status AtLine(int line, const std::string& reason) const {
+    return Status::Corruption(csv_path_ + ":" + std::to_string(line) + ": " + reason);
+  }
+
+ private:
+  // The reader's status names its fault; a read error stays an IO error.
+  Status ReaderFailure() const {
+    const Status& fault = reader_.status();
+    const std::string where = csv_path_ + ":" + std::to_string(reader_.line()) + ": ";
+    return fault.IsIOError() ? Status::IOError(where + fault.message())
+                             : Status::Corruption(where + fault.message());
+  }
+
+  const Table table_;
+  const std::string& csv_path_;
+  const size_t record_length_;
+  CsvReader reader_;
+  std::vector<std::string> fields_;
+  std::string record_;
+  Status fault_;
+};
+
+// Hands the rows to the record file as they are read, counting those that
+// belong to no parent. A row refused stops the insert (fault() tells why);
+// the last record given is the one the file refused when it stops the insert.
+class ImportSource : public RecordSource {
+ public:
+  ImportSource(Table table, RowReader* rows, const ImportOptions& options,
+               ImportSummary* summary)
+      : table_(table), rows_(rows), parents_(options.parents), summary_(summary) {}
+
+  int16_t Next(std::string_view* record) override {
+    if (!rows_->Next(record)) return rows_->fault().ok() ? kRmEndOfFile : kRmInvalidOperation;
+    if (parents_ != nullptr && parents_->count(ParentKey(table_, *record)) == 0) {
+      if (summary_->orphans++ == 0) summary_->first_orphan_line = rows_->line();
+    }
+    last_ = *record;
+    ++given_;
+    return kRmOk;
+  }
+
+  size_t given() const { return given_; }
+  // The last record given: the one the file refused, if it refused one.
+  std::string_view last() const { return last_; }
+
+ private:
+  const Table table_;
+  RowReader* rows_;
+  const std::unordered_set<std::string>* parents_;
+  ImportSummary* summary_;
+  std::string_view last_;
+  size_t given_ = 0;
+};
+
+// The first fault of the file's rows read on their own, as a check of the
+// whole file before storing anything would find it: the first row refused,
+// unless a row before it repeats the key of an earlier row (the first such
+// row is told). OK when there is none. This runs only once the file has
+// refused a row, to tell what the rows themselves get wrong first: it reads
+// the file again from its start and keeps each key with its line.
+Status FirstRowFault(Table table, const std::string& csv_path, size_t record_length) {
+  RowReader rows(table, csv_path, record_length);
+  if (Status status = rows.Open(); !status.ok()) return status;
+  const size_t key_length = InfoOf(table).key_length;
+  std::string keys;
+  std::vector<int> lines;
+  for (std::string_view record; rows.Next(&record);) {
+    keys.append(record.substr(0, key_length));
+    lines.push_back(rows.line());
+  }
+  auto key = [&](uint32_t row) {
+    return std::string_view(keys).substr(row * key_length, key_length);
+  };
+  // Equal keys end up side by side in file order; the row told is the
+  // second of a key that comes first in the file.
+  std::vector<uint32_t> order(lines.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  size_t repeat = lines.size(), first = 0;
+  for (size_t i = 1; i < order.size(); ++i) {
+    if (key(order[i]) == key(order[i - 1]) && (repeat == lines.size() || order[i] < repeat)) {
+      repeat = order[i];
+      first = order[i - 1];
+    }
+  }
+  if (repeat < lines.size()) {
+    return rows.AtLine(lines[repeat], "duplicate key (" + DescribeKey(table, key(repeat)) +
+                                          "): also on line " + std::to_string(lines[first]));
+  }
+  return rows.fault();
+}
+
 }  // namespace
 
 void SetBeforeInsertHookForTest(std::function<void()> hook) {
@@ -34,74 +171,37 @@ void SetBeforeInsertHookForTest(std::function<void()> hook) {
 Status ImportCsv(Table table, const std::string& csv_path, DataFile* file,
                  const ImportOptions& options, ImportSummary* summary) {
   *summary = ImportSummary();
-  const TableInfo& info = InfoOf(table);
   if (const Status fits = CheckLayout(table, file->definition()); !fits.ok()) {
     return Status::Corruption(file->host_path() + ": " + fits.message());
   }
-  CsvReader reader;
-  if (!reader.Open(csv_path)) {
-    return Status::IOError("cannot open " + csv_path + ": " + std::strerror(errno));
-  }
-  auto at_line = [&](int line, const std::string& reason) {
-    return Status::Corruption(csv_path + ":" + std::to_string(line) + ": " + reason);
-  };
-  // The reader's status names its fault; a read error stays an IO error.
-  auto reader_failure = [&] {
-    const Status& fault = reader.status();
-    const std::string where = csv_path + ":" + std::to_string(reader.line()) + ": ";
-    return fault.IsIOError() ? Status::IOError(where + fault.message())
-                             : Status::Corruption(where + fault.message());
-  };
-
-  std::vector<std::string> fields;
-  CsvReader::Result result = reader.Next(&fields);
-  if (result == CsvReader::kError) return reader_failure();
-  if (result == CsvReader::kEnd || Joined(fields) != info.header) {
-    return at_line(reader.line(), std::string("the first row must be the header ") + info.header);
-  }
-
   const size_t record_length = file->definition().record_length;
-  std::vector<std::string> records;
-  std::vector<int> lines;
-  std::unordered_map<std::string, int> first_line_of_key;
-  std::string record;
-  while ((result = reader.Next(&fields)) == CsvReader::kRow) {
-    if (const Status row = RowToRecord(table, fields, record_length, &record); !row.ok()) {
-      return at_line(reader.line(), row.message());
-    }
-    const auto [seen, added] =
-        first_line_of_key.emplace(record.substr(0, info.key_length), reader.line());
-    if (!added) {
-      return at_line(reader.line(), "duplicate key (" + DescribeKey(table, record) +
-                                        "): also on line " + std::to_string(seen->second));
-    }
-    if (options.parents != nullptr && options.parents->count(ParentKey(table, record)) == 0) {
-      if (summary->orphans++ == 0) summary->first_orphan_line = reader.line();
-    }
-    records.push_back(record);
-    lines.push_back(reader.line());
-  }
-  if (result == CsvReader::kError) return reader_failure();
-  first_line_of_key.clear();
+  RowReader rows(table, csv_path, record_length);
+  if (Status status = rows.Open(); !status.ok()) return status;
 
   if (BeforeInsertHook()) BeforeInsertHook()();
-  size_t failed = records.size();
-  const int16_t status = file->InsertAll(records, &failed);
-  if (status != kRmOk) {
-    summary->orphans = 0;
-    if (failed >= records.size()) {
-      return Status::IOError(csv_path + ": cannot store the rows in " + file->host_path() + ": " +
-                             StatusText(status));
-    }
-    if (status == kRmDuplicateKey) {
-      return at_line(lines[failed], "duplicate key (" + DescribeKey(table, records[failed]) +
-                                        "): already in " + file->host_path());
-    }
-    return at_line(lines[failed],
-                   "cannot store the row in " + file->host_path() + ": " + StatusText(status));
+  ImportSource source(table, &rows, options, summary);
+  size_t failed = SIZE_MAX;
+  const int16_t status = file->InsertFrom(&source, &failed);
+  // A row refused stopped the insert before the file refused anything.
+  if (!rows.fault().ok()) return rows.fault();
+  if (status == kRmOk) {
+    summary->added = source.given();
+    return Status::OK();
   }
-  summary->added = records.size();
-  return Status::OK();
+  summary->orphans = 0;
+  // What is wrong with the rows themselves is told before what the file
+  // refused, wherever in the file it is.
+  if (Status fault = FirstRowFault(table, csv_path, record_length); !fault.ok()) return fault;
+  if (failed == SIZE_MAX) {
+    return Status::IOError(csv_path + ": cannot store the rows in " + file->host_path() + ": " +
+                           StatusText(status));
+  }
+  if (status == kRmDuplicateKey) {
+    return rows.AtLine(rows.line(), "duplicate key (" + DescribeKey(table, source.last()) +
+                                        "): already in " + file->host_path());
+  }
+  return rows.AtLine(rows.line(),
+                     "cannot store the row in " + file->host_path() + ": " + StatusText(status));
 }
 
 }  // namespace qav

@@ -1,10 +1,14 @@
 // Loads a CSV file (see record_rows.h for its columns) into one of the
-// suite's record files, all of it or nothing: every row is read and checked
-// first, duplicates within the file included, and then all the records go
-// in through one InsertAll transaction, which also refuses a key that
-// the record file already holds. A process killed in the middle leaves the
-// file as it was before. A refused row is told as "FILE:LINE: reason", LINE
-// being the line on which the row begins.
+// suite's record files, all of it or nothing: the rows stream into the file
+// as they are read and checked, in one transaction, and the file's unique
+// key refuses a key it already holds or one an earlier row brought. Any
+// fault undoes the whole transaction, and a process killed in the middle
+// leaves the file as it was before. Memory does not grow with the CSV file.
+// A refused row is told as "FILE:LINE: reason", LINE being the line on which
+// the row begins. When there are several faults, the one told is the one a
+// check of every row before storing any would find first: a row refused or
+// a key repeated within the CSV ("also on line N"), else the first key the
+// record file already holds.
 #ifndef QAV_DATATOOL_CSV_IMPORT_H_
 #define QAV_DATATOOL_CSV_IMPORT_H_
 
@@ -36,8 +40,8 @@ struct ImportSummary {
 Status ImportCsv(Table table, const std::string& csv_path, DataFile* file,
                  const ImportOptions& options, ImportSummary* summary);
 
-// Called after the rows are checked, just before the records are stored;
-// tests use it to stop a writer at that point.
+// Called once the header is read, just before the rows start going into the
+// file; tests use it to stop a writer at that point or while it stores.
 void SetBeforeInsertHookForTest(std::function<void()> hook);
 
 }  // namespace qav

@@ -1,8 +1,8 @@
 // One record file as the data tool uses it: a RecordFile (data/record_file.h)
 // opened by its suite path and, when asked, created first from its data
 // definition, with failures told as messages that name the file by its host
-// path. Read in the order of any key, loaded with InsertAll in one
-// transaction, closed when the object goes.
+// path. Read in the order of any key, loaded with InsertAll or InsertFrom in
+// one transaction, closed when the object goes.
 #ifndef QAV_DATATOOL_DATA_FILE_H_
 #define QAV_DATATOOL_DATA_FILE_H_
 
@@ -50,6 +50,11 @@ class DataFile {
   // stopped it, or records.size() when no one record did.
   int16_t InsertAll(const std::vector<std::string>& records, size_t* failed) {
     return file_.InsertAll(records, failed);
+  }
+  // The same, the records coming one at a time; *failed is SIZE_MAX when no
+  // one record stopped it.
+  int16_t InsertFrom(RecordSource* source, size_t* failed) {
+    return file_.InsertFrom(source, failed);
   }
 
  private:

@@ -388,28 +388,101 @@ int16_t RecordManagerCall(int16_t operation, void* position_block, void* data,
   return Dispatch(operation, call);
 }
 
-int16_t InsertRecords(void* position_block, const std::vector<std::string>& records,
-                      size_t* failed) {
+namespace {
+
+// Hands the caller's records to the storage with their collation forms,
+// filling one NewRecord over and over.
+class CollatingSource : public NewRecordSource {
+ public:
+  CollatingSource(const FileDefinition& definition, RecordSource* records)
+      : definition_(definition), records_(records) {
+    record_.collations.resize(definition.keys.size());
+  }
+
+  int16_t Next(const NewRecord** record) override {
+    std::string_view bytes;
+    if (const int16_t status = records_->Next(&bytes); status != kRmOk) return status;
+    if (bytes.size() != definition_.record_length) {
+      refused_ = given_;
+      return kRmInvalidRecordLength;
+    }
+    ++given_;
+    record_.data.assign(bytes);
+    for (size_t k = 0; k < definition_.keys.size(); ++k) {
+      const int key = static_cast<int>(k);
+      record_.collations[k] = CollationForm(definition_, key, KeyValue(definition_, key, bytes));
+    }
+    *record = &record_;
+    return kRmOk;
+  }
+
+  // The index of a record of the wrong length, else kNoFailedRecord.
+  size_t refused() const { return refused_; }
+
+ private:
+  const FileDefinition& definition_;
+  RecordSource* records_;
+  NewRecord record_;
+  size_t given_ = 0;
+  size_t refused_ = kNoFailedRecord;
+};
+
+// The record length of the file open at `position_block`; false when none is.
+bool OpenRecordLength(void* position_block, size_t* length) {
+  std::lock_guard<std::mutex> guard(CallMutex());
+  OpenFile* file = FindOpenFile(position_block);
+  if (file == nullptr) return false;
+  *length = file->file->definition().record_length;
+  return true;
+}
+
+}  // namespace
+
+int16_t InsertRecordsFrom(void* position_block, RecordSource* source, size_t* failed) {
   std::lock_guard<std::mutex> guard(CallMutex());
   size_t ignored = 0;
   if (failed == nullptr) failed = &ignored;
-  *failed = records.size();
+  *failed = kNoFailedRecord;
   OpenFile* file = FindOpenFile(position_block);
   if (file == nullptr) return kRmFileNotOpen;
   if (file->snapshot) return kRmInvalidOperation;
-  const FileDefinition& definition = file->file->definition();
-  std::vector<NewRecord> rows(records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    uint32_t length = static_cast<uint32_t>(records[i].size());
-    Call call{};
-    call.data = reinterpret_cast<unsigned char*>(const_cast<char*>(records[i].data()));
-    call.data_length = &length;
-    if (const int16_t status = NewRecordOf(call, definition, &rows[i]); status != kRmOk) {
-      *failed = i;
-      return status;
+  CollatingSource collating(file->file->definition(), source);
+  const int16_t status = file->file->InsertFrom(&collating, failed);
+  if (collating.refused() != kNoFailedRecord) *failed = collating.refused();
+  return status;
+}
+
+int16_t InsertRecords(void* position_block, const std::vector<std::string>& records,
+                      size_t* failed) {
+  class VectorSource : public RecordSource {
+   public:
+    explicit VectorSource(const std::vector<std::string>& records) : records_(records) {}
+    int16_t Next(std::string_view* record) override {
+      if (next_ == records_.size()) return kRmEndOfFile;
+      *record = records_[next_++];
+      return kRmOk;
+    }
+
+   private:
+    const std::vector<std::string>& records_;
+    size_t next_ = 0;
+  };
+  size_t ignored = 0;
+  if (failed == nullptr) failed = &ignored;
+  // Records at hand are all checked for their length before any goes in,
+  // so that a wrong length is told before a duplicate key met earlier.
+  if (size_t length = 0; OpenRecordLength(position_block, &length)) {
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (records[i].size() != length) {
+        *failed = i;
+        return kRmInvalidRecordLength;
+      }
     }
   }
-  return file->file->InsertAll(rows, failed);
+  VectorSource source(records);
+  const int16_t status = InsertRecordsFrom(position_block, &source, failed);
+  if (*failed == kNoFailedRecord) *failed = records.size();
+  return status;
 }
 
 }  // namespace qav

@@ -68,6 +68,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qav {
@@ -115,6 +116,24 @@ int16_t RecordManagerCall(int16_t operation, void* position_block, void* data,
 // commit, this is one for them all.
 int16_t InsertRecords(void* position_block, const std::vector<std::string>& records,
                       size_t* failed);
+
+// The records of one InsertRecordsFrom, handed over one at a time. Next runs
+// while the record manager serves the insert, so it must not call it.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // kRmOk with *record set to the next record (its bytes valid until the
+  // next call), kRmEndOfFile when there are no more, or any other status,
+  // which stops the insert and undoes it.
+  virtual int16_t Next(std::string_view* record) = 0;
+};
+
+// InsertRecords for records that come one at a time, so that loading a file
+// of any size takes the memory of one record: all of them or none, in one
+// transaction. *failed is the index of the record that stopped it (from 0,
+// in the source's order), or SIZE_MAX when no one record did (a status of
+// the source's own included).
+int16_t InsertRecordsFrom(void* position_block, RecordSource* source, size_t* failed);
 
 }  // namespace qav
 

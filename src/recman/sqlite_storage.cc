@@ -159,7 +159,7 @@ class SqliteFile : public StoredFile {
                size_t limit, std::vector<StoredRow>* rows) override;
   int16_t Fetch(int key, uint32_t position, StoredRow* row) override;
   int16_t Insert(const NewRecord& record, uint32_t* position) override;
-  int16_t InsertAll(const std::vector<NewRecord>& records, size_t* failed) override;
+  int16_t InsertFrom(NewRecordSource* source, size_t* failed) override;
   int16_t Update(uint32_t position, const NewRecord& record) override;
   int16_t Delete(uint32_t position) override;
   bool TryLockRecord(uint32_t position) override { return locks_.TryLockRecord(position); }
@@ -451,19 +451,23 @@ int16_t SqliteFile::Insert(const NewRecord& record, uint32_t* position) {
   });
 }
 
-int16_t SqliteFile::InsertAll(const std::vector<NewRecord>& records, size_t* failed) {
-  *failed = records.size();
+int16_t SqliteFile::InsertFrom(NewRecordSource* source, size_t* failed) {
+  *failed = kNoFailedRecord;
   return Write([&]() -> int16_t {
+    size_t count = 0;
     uint32_t position = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (const int16_t status = InsertOne(records[i], &position); status != kRmOk) {
-        *failed = i;
+    const NewRecord* record = nullptr;
+    int16_t status;
+    while ((status = source->Next(&record)) == kRmOk) {
+      if ((status = InsertOne(*record, &position)) != kRmOk) {
+        *failed = count;
         return status;
       }
+      ++count;
     }
-    return records.size() > static_cast<size_t>(INT_MAX)
-               ? kRmFileFull
-               : AddToCount(static_cast<int>(records.size()));
+    if (status != kRmEndOfFile) return status;
+    return count > static_cast<size_t>(INT_MAX) ? kRmFileFull
+                                                : AddToCount(static_cast<int>(count));
   });
 }
 

@@ -33,6 +33,20 @@ struct NewRecord {
   std::vector<std::string> collations;
 };
 
+// The records of one InsertFrom, handed over one at a time, so that an
+// insert of any size needs memory for one record only.
+class NewRecordSource {
+ public:
+  virtual ~NewRecordSource() = default;
+  // kRmOk with *record pointing at the next record (valid until the next
+  // call), kRmEndOfFile when there are no more, or any other status, which
+  // stops the insert and undoes it.
+  virtual int16_t Next(const NewRecord** record) = 0;
+};
+
+// *failed of an insert that no one record stopped.
+constexpr size_t kNoFailedRecord = static_cast<size_t>(-1);
+
 class StoredFile {
  public:
   virtual ~StoredFile() = default;
@@ -51,8 +65,13 @@ class StoredFile {
 
   // Each write is one transaction: all of it or nothing.
   virtual int16_t Insert(const NewRecord& record, uint32_t* position) = 0;
-  // Stops at the first failing record, inserting none; *failed is its index.
-  virtual int16_t InsertAll(const std::vector<NewRecord>& records, size_t* failed) = 0;
+  // All the source's records in one transaction. Stops at the first failing
+  // record or source status, inserting none; *failed is that record's index
+  // (counting from 0 in the source's order), else kNoFailedRecord.
+  virtual int16_t InsertFrom(NewRecordSource* source, size_t* failed) = 0;
+  // The same for records at hand; *failed is records.size() when no one
+  // record stopped it.
+  int16_t InsertAll(const std::vector<NewRecord>& records, size_t* failed);
   virtual int16_t Update(uint32_t position, const NewRecord& record) = 0;
   virtual int16_t Delete(uint32_t position) = 0;
 

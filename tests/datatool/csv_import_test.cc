@@ -144,6 +144,40 @@ TEST(CsvImportTest, AKeyAlreadyInTheFileStopsItAndNothingIsStored) {
   EXPECT_EQ(suite.Export(Table::kReceipts), before);
 }
 
+// Rows stream into the file, which refuses a key it holds as soon as it
+// meets it; the fault told is still the first one a check of every row
+// would find before storing any, and nothing is stored.
+TEST(CsvImportTest, AFaultOfTheRowsIsToldBeforeAKeyAlreadyInTheFile) {
+  const std::string header = "property,owner,issued,sequence,collected,amount_cents,state\n";
+  const std::string in_file = "1,2,2023-01-01,1,,100,P\n";  // a key kReceipts holds
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::string message;  // after "FILE:"
+  } cases[] = {
+      {"a row refused after it", in_file + "3,1,2023-01-01,1,,1.5,P\n",
+       "3: amount_cents must be a whole number from -2147483648 to 2147483647"},
+      {"a key repeated after it", in_file + "7,7,2023-01-01,1,,1,P\n7,7,2023-01-01,1,,2,P\n",
+       "4: duplicate key (property 7, owner 7, issued 2023-01-01, sequence 1): also on line 3"},
+      {"the same key again", in_file + "3,3,2023-01-01,1,,1,P\n" + in_file,
+       "4: duplicate key (property 1, owner 2, issued 2023-01-01, sequence 1): also on line 2"},
+      {"the earliest repeat of several",
+       in_file + "8,2,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n"
+                 "8,2,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n",
+       "5: duplicate key (property 8, owner 3, issued 2023-01-01, sequence 1): also on line 4"},
+      {"a row refused before a repeat", in_file + "4,1,2023-01-01,1,,1,P\n4,1,2023-02-30,1,,1,P\n"
+       "4,1,2023-01-01,1,,1,P\n",
+       "4: issued is not a real date (2023-02-30)"},
+  };
+  for (const Case& c : cases) {
+    TestSuite suite;
+    ASSERT_TRUE(suite.Import(Table::kReceipts, suite.Csv("first.csv", kReceipts)).ok());
+    const std::string path = suite.Csv("second.csv", header + c.rows);
+    EXPECT_EQ(suite.Import(Table::kReceipts, path).message(), path + ":" + c.message) << c.what;
+    EXPECT_EQ(suite.Count(Table::kReceipts), 4u) << c.what;
+  }
+}
+
 TEST(CsvImportTest, RowsWithoutAParentAreCountedAndStored) {
   TestSuite suite;
   DataFile file;

@@ -135,12 +135,12 @@ class FaultStorage : public Storage {
     int16_t Insert(const NewRecord& record, uint32_t* position) override {
       return Fails(StoredCall::kWrite) ? kRmIoError : file_->Insert(record, position);
     }
-    int16_t InsertAll(const std::vector<NewRecord>& records, size_t* failed) override {
+    int16_t InsertFrom(NewRecordSource* source, size_t* failed) override {
       if (Fails(StoredCall::kWrite)) {
-        *failed = records.size();
+        *failed = kNoFailedRecord;
         return kRmIoError;
       }
-      return file_->InsertAll(records, failed);
+      return file_->InsertFrom(source, failed);
     }
     int16_t Update(uint32_t position, const NewRecord& record) override {
       return Fails(StoredCall::kWrite) ? kRmIoError : file_->Update(position, record);
