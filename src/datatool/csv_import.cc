@@ -92,8 +92,7 @@ class RowReader {
 };
 
 // Hands the rows to the record file as they are read, counting those that
-// belong to no parent. A row refused stops the insert (fault() tells why);
-// the last record given is the one the file refused when it stops the insert.
+// belong to no parent. A row refused stops the insert (fault() tells why).
 class ImportSource : public RecordSource {
  public:
   ImportSource(Table table, RowReader* rows, const ImportOptions& options,
@@ -105,21 +104,17 @@ class ImportSource : public RecordSource {
     if (parents_ != nullptr && parents_->count(ParentKey(table_, *record)) == 0) {
       if (summary_->orphans++ == 0) summary_->first_orphan_line = rows_->line();
     }
-    last_ = *record;
     ++given_;
     return kRmOk;
   }
 
   size_t given() const { return given_; }
-  // The last record given: the one the file refused, if it refused one.
-  std::string_view last() const { return last_; }
 
  private:
   const Table table_;
   RowReader* rows_;
   const std::unordered_set<std::string>* parents_;
   ImportSummary* summary_;
-  std::string_view last_;
   size_t given_ = 0;
 };
 
@@ -128,14 +123,21 @@ class ImportSource : public RecordSource {
 // unless a row before it repeats the key of an earlier row (the first such
 // row is told). OK when there is none. This runs only once the file has
 // refused a row, to tell what the rows themselves get wrong first: it reads
-// the file again from its start and keeps each key with its line.
-Status FirstRowFault(Table table, const std::string& csv_path, size_t record_length) {
+// the file again from its start and keeps each key with its line. The row
+// of index `wanted` (from 0), when there is one, is left in *wanted_line
+// and *wanted_record.
+Status FirstRowFault(Table table, const std::string& csv_path, size_t record_length,
+                     size_t wanted, int* wanted_line, std::string* wanted_record) {
   RowReader rows(table, csv_path, record_length);
   if (Status status = rows.Open(); !status.ok()) return status;
   const size_t key_length = InfoOf(table).key_length;
   std::string keys;
   std::vector<int> lines;
   for (std::string_view record; rows.Next(&record);) {
+    if (lines.size() == wanted) {
+      *wanted_line = rows.line();
+      wanted_record->assign(record);
+    }
     keys.append(record.substr(0, key_length));
     lines.push_back(rows.line());
   }
@@ -191,16 +193,21 @@ Status ImportCsv(Table table, const std::string& csv_path, DataFile* file,
   summary->orphans = 0;
   // What is wrong with the rows themselves is told before what the file
   // refused, wherever in the file it is.
-  if (Status fault = FirstRowFault(table, csv_path, record_length); !fault.ok()) return fault;
-  if (failed == SIZE_MAX) {
+  int line = 0;
+  std::string record;
+  if (Status fault = FirstRowFault(table, csv_path, record_length, failed, &line, &record);
+      !fault.ok()) {
+    return fault;
+  }
+  if (failed == SIZE_MAX || line == 0) {
     return Status::IOError(csv_path + ": cannot store the rows in " + file->host_path() + ": " +
                            StatusText(status));
   }
   if (status == kRmDuplicateKey) {
-    return rows.AtLine(rows.line(), "duplicate key (" + DescribeKey(table, source.last()) +
-                                        "): already in " + file->host_path());
+    return rows.AtLine(line, "duplicate key (" + DescribeKey(table, record) + "): already in " +
+                                 file->host_path());
   }
-  return rows.AtLine(rows.line(),
+  return rows.AtLine(line,
                      "cannot store the row in " + file->host_path() + ": " + StatusText(status));
 }
 

@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kBusyMilliseconds = 5000;
 
+// InsertFrom stores its records this many to one INSERT statement: a
+// statement's own work, which AUTOINCREMENT makes large (it reads and
+// rewrites the sqlite_sequence row on every statement), is then shared by
+// all of them, and a load runs at the speed of the B-tree inserts.
+constexpr size_t kInsertBatch = 64;
+
 int16_t StatusOfSqlite(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
@@ -179,6 +185,7 @@ class SqliteFile : public StoredFile {
   template <typename Body>
   int16_t Write(Body body);
   int16_t InsertOne(const NewRecord& record, uint32_t* position);
+  int16_t InsertBatch(size_t* failed);
   int16_t AddToCount(int delta);
 
   sqlite3* db_ = nullptr;
@@ -187,6 +194,10 @@ class SqliteFile : public StoredFile {
   // Declared after db_ so that they are finalized before it closes.
   Statement begin_, begin_read_, commit_, rollback_, count_, add_count_, insert_, update_, delete_;
   std::vector<std::unique_ptr<KeyStatements>> keys_;
+  // InsertFrom's rows of kInsertBatch records each, prepared on first use,
+  // and the records of the batch being filled.
+  Statement insert_batch_;
+  std::vector<NewRecord> batch_;
 };
 
 int16_t SqliteFile::Open(const std::string& path, bool exclusive) {
@@ -451,6 +462,51 @@ int16_t SqliteFile::Insert(const NewRecord& record, uint32_t* position) {
   });
 }
 
+// Stores batch_ with one statement. A duplicate key undoes only that
+// statement, so its records are then stored one by one to find the one the
+// file refuses (*failed, its index in the batch); any other failure leaves
+// *failed as it was.
+int16_t SqliteFile::InsertBatch(size_t* failed) {
+  const size_t columns = definition_.keys.size() + 1;
+  if (!insert_batch_.prepared()) {
+    std::string row = "(?", sql = "INSERT INTO records (data";
+    for (size_t k = 0; k < definition_.keys.size(); ++k) {
+      sql += ", " + KeyColumn(k);
+      row += ", ?";
+    }
+    sql += ") VALUES " + row + ")";
+    for (size_t i = 1; i < kInsertBatch; ++i) sql += ", " + row + ")";
+    if (const int rc = insert_batch_.Prepare(db_, sql); rc != SQLITE_OK) return StatusOfSqlite(rc);
+  }
+  int16_t status;
+  {
+    ResetOnExit reset(insert_batch_);
+    sqlite3_stmt* stmt = insert_batch_.get();
+    for (size_t i = 0; i < kInsertBatch; ++i) {
+      const int first = static_cast<int>(i * columns) + 1;
+      BindBlob(stmt, first, batch_[i].data);
+      for (size_t k = 0; k + 1 < columns; ++k) {
+        BindBlob(stmt, first + static_cast<int>(k) + 1, batch_[i].collations[k]);
+      }
+    }
+    status = Step(insert_batch_);
+  }
+  if (status == kRmDuplicateKey && !sqlite3_get_autocommit(db_)) {
+    uint32_t position = 0;
+    for (size_t i = 0; i < kInsertBatch; ++i) {
+      if ((status = InsertOne(batch_[i], &position)) != kRmOk) {
+        *failed = i;
+        return status;
+      }
+    }
+    return kRmIoError;  // the batch failed on a key none of its records repeats
+  }
+  if (status != kRmOk) return status;
+  const int64_t last = sqlite3_last_insert_rowid(db_);
+  if (last < static_cast<int64_t>(kInsertBatch) || last > kMaxPosition) return kRmFileFull;
+  return kRmOk;
+}
+
 int16_t SqliteFile::InsertFrom(NewRecordSource* source, size_t* failed) {
   *failed = kNoFailedRecord;
   return Write([&]() -> int16_t {
@@ -458,14 +514,28 @@ int16_t SqliteFile::InsertFrom(NewRecordSource* source, size_t* failed) {
     uint32_t position = 0;
     const NewRecord* record = nullptr;
     int16_t status;
+    batch_.resize(kInsertBatch);
+    size_t filled = 0;
     while ((status = source->Next(&record)) == kRmOk) {
-      if ((status = InsertOne(*record, &position)) != kRmOk) {
+      batch_[filled].data = record->data;
+      batch_[filled].collations = record->collations;
+      if (++filled < kInsertBatch) continue;
+      size_t in_batch = kNoFailedRecord;
+      if ((status = InsertBatch(&in_batch)) != kRmOk) {
+        if (in_batch != kNoFailedRecord) *failed = count + in_batch;
+        return status;
+      }
+      count += filled;
+      filled = 0;
+    }
+    if (status != kRmEndOfFile) return status;
+    // The last records, fewer than a batch, one by one.
+    for (size_t i = 0; i < filled; ++i, ++count) {
+      if ((status = InsertOne(batch_[i], &position)) != kRmOk) {
         *failed = count;
         return status;
       }
-      ++count;
     }
-    if (status != kRmEndOfFile) return status;
     return count > static_cast<size_t>(INT_MAX) ? kRmFileFull
                                                 : AddToCount(static_cast<int>(count));
   });

@@ -178,6 +178,40 @@ TEST(CsvImportTest, AFaultOfTheRowsIsToldBeforeAKeyAlreadyInTheFile) {
   }
 }
 
+// Long files go into the file many rows to a statement; a key refused among
+// them is still told on its own line.
+TEST(CsvImportTest, AKeyRefusedAmongManyRowsIsToldOnItsLine) {
+  auto row = [](int owner) { return "5," + std::to_string(owner) + ",2023-01-01,1,,1,P\n"; };
+  auto rows = [&](int from, int to) {
+    std::string text;
+    for (int owner = from; owner <= to; ++owner) text += row(owner);
+    return text;
+  };
+  const std::string header = "property,owner,issued,sequence,collected,amount_cents,state\n";
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::string message;  // after "FILE:"
+  } cases[] = {
+      {"a key repeated", rows(1, 200) + row(150) + rows(201, 300),
+       "202: duplicate key (property 5, owner 150, issued 2023-01-01, sequence 1): also on line "
+       "151"},
+      {"a key in the file", rows(1000, 1170) + row(7) + rows(1171, 1300),
+       "173: duplicate key (property 5, owner 7, issued 2023-01-01, sequence 1): already in "},
+      {"the last rows", rows(1000, 1299) + row(7), "302: duplicate key (property 5, owner 7, "
+       "issued 2023-01-01, sequence 1): already in "},
+  };
+  for (const Case& c : cases) {
+    TestSuite suite;
+    ASSERT_TRUE(suite.Import(Table::kReceipts, suite.Csv("first.csv", header + rows(1, 10))).ok());
+    const std::string path = suite.Csv("second.csv", header + c.rows);
+    std::string expected = path + ":" + c.message;
+    if (expected.back() == ' ') expected += HostPath(RecordFilePath(suite.root(), Table::kReceipts));
+    EXPECT_EQ(suite.Import(Table::kReceipts, path).message(), expected) << c.what;
+    EXPECT_EQ(suite.Count(Table::kReceipts), 10u) << c.what;
+  }
+}
+
 TEST(CsvImportTest, RowsWithoutAParentAreCountedAndStored) {
   TestSuite suite;
   DataFile file;
