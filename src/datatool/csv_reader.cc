@@ -75,6 +75,22 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>* fields) {
   std::string field;
   bool field_start = true;
   while (true) {
+    if (!field_start || Peek() != '"') {
+      // The plain bytes of an unquoted field, taken from the buffer in one
+      // piece rather than byte by byte: most of a file is such bytes.
+      const char* begin = buffer_.data() + at_;
+      const char* end = buffer_.data() + buffer_.size();
+      const char* stop = begin;
+      while (stop < end && *stop != ',' && *stop != '\n' && *stop != '\r' && *stop != '"') ++stop;
+      const size_t run = static_cast<size_t>(stop - begin);
+      if (run > 0) {
+        row_bytes += run;
+        if (row_bytes > kMaxRowBytes) return Fail(TooLong());
+        field.append(begin, run);
+        at_ += run;
+        field_start = false;
+      }
+    }
     int c = Get();
     if (++row_bytes > kMaxRowBytes) return Fail(TooLong());
     if (c == '"' && field_start) {

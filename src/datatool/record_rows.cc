@@ -33,17 +33,38 @@ bool ParseAmount(const std::string& text, int32_t* amount) {
   return true;
 }
 
-std::string Digits(int64_t value, int width) { return ZeroPad(value, width); }
+// A number from 0 to 10^(2 * bytes) - 1 as `bytes` packed bytes: what
+// PackDigits makes of its digits zero-padded to 2 * bytes, without the text
+// in between (an import packs several numbers a row).
+std::string PackedValue(int64_t value, int bytes) {
+  std::string packed(static_cast<size_t>(bytes), '\0');
+  for (int i = bytes - 1; i >= 0; --i) {
+    packed[static_cast<size_t>(i)] = static_cast<char>(0x80 + value % 100);
+    value /= 100;
+  }
+  return packed;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A packed date of 4 bytes that names a day of the Gregorian calendar.
-bool IsRealDate(std::string_view date) {
-  const auto year = static_cast<int>(PackedNumber(date.substr(0, 2)));
-  const auto month = static_cast<int>(PackedNumber(date.substr(2, 1)));
-  const auto day = static_cast<int>(PackedNumber(date.substr(3, 1)));
+// The value of the `count` digits of `text` from `at`.
+int DigitsValue(const std::string& text, size_t at, size_t count) {
+  int value = 0;
+  for (size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// A day of the Gregorian calendar.
+bool IsRealDay(int year, int month, int day) {
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 &&
          day <= DaysInMonth(month, year, LeapRule::kGregorian);
+}
+
+// A packed date of 4 bytes that names a day of the Gregorian calendar.
+bool IsRealDate(std::string_view date) {
+  return IsRealDay(static_cast<int>(PackedNumber(date.substr(0, 2))),
+                   static_cast<int>(PackedNumber(date.substr(2, 1))),
+                   static_cast<int>(PackedNumber(date.substr(3, 1))));
 }
 
 // YYYY-MM-DD to a packed date.
@@ -52,11 +73,12 @@ Status ParseDate(const std::string& column, const std::string& text, PackedDate*
                       IsDigit(text[1]) && IsDigit(text[2]) && IsDigit(text[3]) &&
                       IsDigit(text[5]) && IsDigit(text[6]) && IsDigit(text[8]) && IsDigit(text[9]);
   if (!shaped) return Status::Corruption(column + " must be a date YYYY-MM-DD");
-  const PackedDate packed = PackDigits(text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2));
-  if (!IsRealDate(packed)) {
+  const int year = DigitsValue(text, 0, 4), month = DigitsValue(text, 5, 2);
+  const int day = DigitsValue(text, 8, 2);
+  if (!IsRealDay(year, month, day)) {
     return Status::Corruption(column + " is not a real date (" + text + ")");
   }
-  *date = packed;
+  *date = PackedValue(year * 10000 + month * 100 + day, 4);
   return Status::OK();
 }
 
@@ -166,7 +188,7 @@ Status RowToRecord(Table table, const std::vector<std::string>& f, size_t record
           !(status = ParseText("name", f[1], kNameWidth, &r.name)).ok()) {
         return status;
       }
-      r.code = PackDigits(Digits(code, 4));
+      r.code = PackedValue(code, 2);
       *record = Fit(EncodeProperty(r), record_length);
       return Status::OK();
     }
@@ -179,7 +201,7 @@ Status RowToRecord(Table table, const std::vector<std::string>& f, size_t record
           !(status = ParseText("apartment", f[3], kApartmentWidth, &r.apartment)).ok()) {
         return status;
       }
-      r.owner_key = PackDigits(Digits(property, 4) + Digits(owner, 4));
+      r.owner_key = PackedValue(property * 10000 + owner, 4);
       *record = Fit(EncodeOwner(r), record_length);
       return Status::OK();
     }
@@ -205,8 +227,8 @@ Status RowToRecord(Table table, const std::vector<std::string>& f, size_t record
                    : status;
       }
       r.state = state.empty() ? ' ' : state[0];
-      r.owner_key = PackDigits(Digits(property, 4) + Digits(owner, 4));
-      r.sequence = PackDigits(Digits(sequence, 2));
+      r.owner_key = PackedValue(property * 10000 + owner, 4);
+      r.sequence = PackedValue(sequence, 1);
       *record = Fit(EncodeReceipt(r), record_length);
       return Status::OK();
     }

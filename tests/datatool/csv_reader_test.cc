@@ -109,6 +109,23 @@ TEST(CsvReaderTest, ReadsAcrossItsBufferAndFromAFile) {
   EXPECT_EQ(reader.status().ToString(), "OK");
   std::fclose(file);
 
+  // Unquoted fields of every length up to 40 across the first read's end
+  // (the reader reads 1 MiB at a time), one of 100 bytes lying on both sides.
+  text.clear();
+  Rows expected;
+  int i = 0;
+  auto add = [&](const std::string& field) {
+    expected.push_back({field, "", std::to_string(i)});
+    text += field + ",," + std::to_string(i) + (i % 2 ? "\n" : "\r\n");
+    ++i;
+  };
+  while (text.size() < (1u << 20) - 60) add(std::string(i % 41, static_cast<char>('a' + i % 26)));
+  add(std::string(100, 'z'));
+  while (text.size() < (1u << 20) + 4096) add(std::string(i % 41, 'b'));
+  const Read read = ReadAll(text);
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.rows, expected);
+
   CsvReader missing;
   EXPECT_FALSE(missing.Open("/nonexistent/folder/file.csv"));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/suite_records.h"
+#include "util/dates.h"
+#include "util/packed_digits.h"
 
 namespace qav {
 namespace {
@@ -74,6 +76,37 @@ TEST(RecordRowsTest, RowsBecomeTheSuiteRecords) {
   ASSERT_EQ(RowToRecord(Table::kProperties, {"1", "A"}, 100, &record).ToString(), "OK");
   EXPECT_EQ(record.size(), 100u);
   EXPECT_EQ(record.substr(36), std::string(64, ' '));
+}
+
+// Numbers and dates are packed straight from their values; the bytes are
+// those of their zero-padded digits packed.
+TEST(RecordRowsTest, NumbersAndDatesPackAsTheirDigits) {
+  std::string record;
+  for (int code = 0; code <= 9999; ++code) {
+    ASSERT_TRUE(RowToRecord(Table::kProperties, {std::to_string(code), "A"}, 36, &record).ok());
+    ASSERT_EQ(record.substr(0, 2), PackDigits(ZeroPad(code, 4))) << code;
+  }
+  for (int year : {1, 99, 1900, 1999, 2000, 2023, 2024, 9999}) {
+    for (int month = 0; month <= 13; ++month) {
+      for (int day = 0; day <= 32; ++day) {
+        const std::string digits = ZeroPad(year, 4) + ZeroPad(month, 2) + ZeroPad(day, 2);
+        const std::string text = digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" +
+                                 digits.substr(6, 2);
+        const Status status = RowToRecord(
+            Table::kReceipts, {"1", "2", text, std::to_string(day), "", "5", ""}, 32, &record);
+        const bool real = month >= 1 && month <= 12 && day >= 1 &&
+                          day <= DaysInMonth(month, year, LeapRule::kGregorian);
+        if (real) {
+          ASSERT_TRUE(status.ok()) << text;
+          ASSERT_EQ(record.substr(0, 9), "\x80\x81\x80\x82" + PackDigits(digits) +
+                                             PackDigits(ZeroPad(day, 2)))
+              << text;
+        } else {
+          ASSERT_EQ(status.message(), "issued is not a real date (" + text + ")");
+        }
+      }
+    }
+  }
 }
 
 TEST(RecordRowsTest, BadRowsAndWhy) {
