@@ -59,7 +59,7 @@ class RecordFile {
   // All the records in one transaction, or none of them (record_manager.h).
   int16_t InsertAll(const std::vector<std::string>& records, size_t* failed = nullptr);
   // The same for records that come one at a time (record_manager.h,
-  // InsertRecordsFrom): the memory of one record for a load of any size.
+  // InsertRecordsFrom): memory that does not grow with the load.
   int16_t InsertFrom(RecordSource* source, size_t* failed = nullptr);
 
   // A read in the order of key `key`: `operation` is one of Get Equal to Get

@@ -128,8 +128,8 @@ class RecordSource {
   virtual int16_t Next(std::string_view* record) = 0;
 };
 
-// InsertRecords for records that come one at a time, so that loading a file
-// of any size takes the memory of one record: all of them or none, in one
+// InsertRecords for records that come one at a time, so that the memory a
+// load takes does not grow with it: all of them or none, in one
 // transaction. *failed is the index of the record that stopped it (from 0,
 // in the source's order), or SIZE_MAX when no one record did (a status of
 // the source's own included).

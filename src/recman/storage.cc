@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "recman/sqlite_storage.h"
-#include "recman/status.h"
 
 namespace qav {
 namespace {
@@ -36,26 +35,6 @@ bool LiesIn(std::string_view path, std::string_view folder) {
 }
 
 }  // namespace
-
-int16_t StoredFile::InsertAll(const std::vector<NewRecord>& records, size_t* failed) {
-  class VectorSource : public NewRecordSource {
-   public:
-    explicit VectorSource(const std::vector<NewRecord>& records) : records_(records) {}
-    int16_t Next(const NewRecord** record) override {
-      if (next_ == records_.size()) return kRmEndOfFile;
-      *record = &records_[next_++];
-      return kRmOk;
-    }
-
-   private:
-    const std::vector<NewRecord>& records_;
-    size_t next_ = 0;
-  };
-  VectorSource source(records);
-  const int16_t status = InsertFrom(&source, failed);
-  if (*failed == kNoFailedRecord) *failed = records.size();
-  return status;
-}
 
 Storage& StorageFor(std::string_view path) {
   static SqliteStorage sqlite;

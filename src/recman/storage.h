@@ -34,7 +34,7 @@ struct NewRecord {
 };
 
 // The records of one InsertFrom, handed over one at a time, so that an
-// insert of any size needs memory for one record only.
+// insert needs memory that does not grow with the number of records.
 class NewRecordSource {
  public:
   virtual ~NewRecordSource() = default;
@@ -69,9 +69,6 @@ class StoredFile {
   // record or source status, inserting none; *failed is that record's index
   // (counting from 0 in the source's order), else kNoFailedRecord.
   virtual int16_t InsertFrom(NewRecordSource* source, size_t* failed) = 0;
-  // The same for records at hand; *failed is records.size() when no one
-  // record stopped it.
-  int16_t InsertAll(const std::vector<NewRecord>& records, size_t* failed);
   virtual int16_t Update(uint32_t position, const NewRecord& record) = 0;
   virtual int16_t Delete(uint32_t position) = 0;
 
