@@ -95,8 +95,7 @@ class RowReader {
 // belong to no parent. A row refused stops the insert (fault() tells why).
 class ImportSource : public RecordSource {
  public:
-  ImportSource(Table table, RowReader* rows, const ImportOptions& options,
-               ImportSummary* summary)
+  ImportSource(Table table, RowReader* rows, const ImportOptions& options, ImportSummary* summary)
       : table_(table), rows_(rows), parents_(options.parents), summary_(summary) {}
 
   int16_t Next(std::string_view* record) override {
@@ -126,8 +125,8 @@ class ImportSource : public RecordSource {
 // the file again from its start and keeps each key with its line. The row
 // of index `wanted` (from 0), when there is one, is left in *wanted_line
 // and *wanted_record.
-Status FirstRowFault(Table table, const std::string& csv_path, size_t record_length,
-                     size_t wanted, int* wanted_line, std::string* wanted_record) {
+Status FirstRowFault(Table table, const std::string& csv_path, size_t record_length, size_t wanted,
+                     int* wanted_line, std::string* wanted_record) {
   RowReader rows(table, csv_path, record_length);
   if (Status status = rows.Open(); !status.ok()) return status;
   const size_t key_length = InfoOf(table).key_length;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,10 +19,11 @@ namespace {
 
 constexpr int kBusyMilliseconds = 5000;
 
-// InsertFrom stores its records this many to one INSERT statement: a
-// statement's own work, which AUTOINCREMENT makes large (it reads and
-// rewrites the sqlite_sequence row on every statement), is then shared by
-// all of them, and a load runs at the speed of the B-tree inserts.
+// InsertFrom stores its records up to this many to one INSERT statement (as
+// many as SQLite's limit of bound values allows): a statement's own work,
+// which AUTOINCREMENT makes large (it reads and rewrites the sqlite_sequence
+// row on every statement), is then shared by all of them, and a load runs
+// at the speed of the B-tree inserts.
 constexpr size_t kInsertBatch = 64;
 
 int16_t StatusOfSqlite(int rc) {
@@ -194,8 +196,8 @@ class SqliteFile : public StoredFile {
   // Declared after db_ so that they are finalized before it closes.
   Statement begin_, begin_read_, commit_, rollback_, count_, add_count_, insert_, update_, delete_;
   std::vector<std::unique_ptr<KeyStatements>> keys_;
-  // InsertFrom's rows of kInsertBatch records each, prepared on first use,
-  // and the records of the batch being filled.
+  // InsertFrom's statement of batch_.size() rows, prepared on first use, and
+  // the records of the batch being filled.
   Statement insert_batch_;
   std::vector<NewRecord> batch_;
 };
@@ -468,6 +470,7 @@ int16_t SqliteFile::Insert(const NewRecord& record, uint32_t* position) {
 // *failed as it was.
 int16_t SqliteFile::InsertBatch(size_t* failed) {
   const size_t columns = definition_.keys.size() + 1;
+  const size_t rows = batch_.size();
   if (!insert_batch_.prepared()) {
     std::string row = "(?", sql = "INSERT INTO records (data";
     for (size_t k = 0; k < definition_.keys.size(); ++k) {
@@ -475,14 +478,14 @@ int16_t SqliteFile::InsertBatch(size_t* failed) {
       row += ", ?";
     }
     sql += ") VALUES " + row + ")";
-    for (size_t i = 1; i < kInsertBatch; ++i) sql += ", " + row + ")";
+    for (size_t i = 1; i < rows; ++i) sql += ", " + row + ")";
     if (const int rc = insert_batch_.Prepare(db_, sql); rc != SQLITE_OK) return StatusOfSqlite(rc);
   }
   int16_t status;
   {
     ResetOnExit reset(insert_batch_);
     sqlite3_stmt* stmt = insert_batch_.get();
-    for (size_t i = 0; i < kInsertBatch; ++i) {
+    for (size_t i = 0; i < rows; ++i) {
       const int first = static_cast<int>(i * columns) + 1;
       BindBlob(stmt, first, batch_[i].data);
       for (size_t k = 0; k + 1 < columns; ++k) {
@@ -493,7 +496,7 @@ int16_t SqliteFile::InsertBatch(size_t* failed) {
   }
   if (status == kRmDuplicateKey && !sqlite3_get_autocommit(db_)) {
     uint32_t position = 0;
-    for (size_t i = 0; i < kInsertBatch; ++i) {
+    for (size_t i = 0; i < rows; ++i) {
       if ((status = InsertOne(batch_[i], &position)) != kRmOk) {
         *failed = i;
         return status;
@@ -502,9 +505,8 @@ int16_t SqliteFile::InsertBatch(size_t* failed) {
     return kRmIoError;  // the batch failed on a key none of its records repeats
   }
   if (status != kRmOk) return status;
-  const int64_t last = sqlite3_last_insert_rowid(db_);
-  if (last < static_cast<int64_t>(kInsertBatch) || last > kMaxPosition) return kRmFileFull;
-  return kRmOk;
+  // Positions run in order, so the batch's last is its highest.
+  return sqlite3_last_insert_rowid(db_) > kMaxPosition ? kRmFileFull : kRmOk;
 }
 
 int16_t SqliteFile::InsertFrom(NewRecordSource* source, size_t* failed) {
@@ -514,12 +516,14 @@ int16_t SqliteFile::InsertFrom(NewRecordSource* source, size_t* failed) {
     uint32_t position = 0;
     const NewRecord* record = nullptr;
     int16_t status;
-    batch_.resize(kInsertBatch);
+    const auto variables =
+        static_cast<size_t>(sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    batch_.resize(std::clamp<size_t>(variables / (definition_.keys.size() + 1), 1, kInsertBatch));
     size_t filled = 0;
     while ((status = source->Next(&record)) == kRmOk) {
       batch_[filled].data = record->data;
       batch_[filled].collations = record->collations;
-      if (++filled < kInsertBatch) continue;
+      if (++filled < batch_.size()) continue;
       size_t in_batch = kNoFailedRecord;
       if ((status = InsertBatch(&in_batch)) != kRmOk) {
         if (in_batch != kNoFailedRecord) *failed = count + in_batch;
@@ -536,8 +540,7 @@ int16_t SqliteFile::InsertFrom(NewRecordSource* source, size_t* failed) {
         return status;
       }
     }
-    return count > static_cast<size_t>(INT_MAX) ? kRmFileFull
-                                                : AddToCount(static_cast<int>(count));
+    return count > static_cast<size_t>(INT_MAX) ? kRmFileFull : AddToCount(static_cast<int>(count));
   });
 }
 

@@ -165,8 +165,8 @@ TEST(CsvImportTest, AFaultOfTheRowsIsToldBeforeAKeyAlreadyInTheFile) {
        in_file + "8,2,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n"
                  "8,2,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n",
        "5: duplicate key (property 8, owner 3, issued 2023-01-01, sequence 1): also on line 4"},
-      {"a row refused before a repeat", in_file + "4,1,2023-01-01,1,,1,P\n4,1,2023-02-30,1,,1,P\n"
-       "4,1,2023-01-01,1,,1,P\n",
+      {"a row refused before a repeat",
+       in_file + "4,1,2023-01-01,1,,1,P\n4,1,2023-02-30,1,,1,P\n4,1,2023-01-01,1,,1,P\n",
        "4: issued is not a real date (2023-02-30)"},
   };
   for (const Case& c : cases) {
@@ -188,25 +188,27 @@ TEST(CsvImportTest, AKeyRefusedAmongManyRowsIsToldOnItsLine) {
     return text;
   };
   const std::string header = "property,owner,issued,sequence,collected,amount_cents,state\n";
+  const std::string key = "duplicate key (property 5, owner ";
+  const std::string rest = ", issued 2023-01-01, sequence 1): ";
   struct Case {
     const char* what;
     std::string rows;
-    std::string message;  // after "FILE:"
+    std::string message;  // after "FILE:"; the file's path follows "already in "
   } cases[] = {
       {"a key repeated", rows(1, 200) + row(150) + rows(201, 300),
-       "202: duplicate key (property 5, owner 150, issued 2023-01-01, sequence 1): also on line "
-       "151"},
+       "202: " + key + "150" + rest + "also on line 151"},
       {"a key in the file", rows(1000, 1170) + row(7) + rows(1171, 1300),
-       "173: duplicate key (property 5, owner 7, issued 2023-01-01, sequence 1): already in "},
-      {"the last rows", rows(1000, 1299) + row(7), "302: duplicate key (property 5, owner 7, "
-       "issued 2023-01-01, sequence 1): already in "},
+       "173: " + key + "7" + rest + "already in "},
+      {"the last rows", rows(1000, 1299) + row(7), "302: " + key + "7" + rest + "already in "},
   };
   for (const Case& c : cases) {
     TestSuite suite;
     ASSERT_TRUE(suite.Import(Table::kReceipts, suite.Csv("first.csv", header + rows(1, 10))).ok());
     const std::string path = suite.Csv("second.csv", header + c.rows);
     std::string expected = path + ":" + c.message;
-    if (expected.back() == ' ') expected += HostPath(RecordFilePath(suite.root(), Table::kReceipts));
+    if (expected.back() == ' ') {
+      expected += HostPath(RecordFilePath(suite.root(), Table::kReceipts));
+    }
     EXPECT_EQ(suite.Import(Table::kReceipts, path).message(), expected) << c.what;
     EXPECT_EQ(suite.Count(Table::kReceipts), 10u) << c.what;
   }

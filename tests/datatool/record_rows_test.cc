@@ -90,16 +90,16 @@ TEST(RecordRowsTest, NumbersAndDatesPackAsTheirDigits) {
     for (int month = 0; month <= 13; ++month) {
       for (int day = 0; day <= 32; ++day) {
         const std::string digits = ZeroPad(year, 4) + ZeroPad(month, 2) + ZeroPad(day, 2);
-        const std::string text = digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" +
-                                 digits.substr(6, 2);
+        const std::string text =
+            digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
         const Status status = RowToRecord(
             Table::kReceipts, {"1", "2", text, std::to_string(day), "", "5", ""}, 32, &record);
         const bool real = month >= 1 && month <= 12 && day >= 1 &&
                           day <= DaysInMonth(month, year, LeapRule::kGregorian);
         if (real) {
           ASSERT_TRUE(status.ok()) << text;
-          ASSERT_EQ(record.substr(0, 9), "\x80\x81\x80\x82" + PackDigits(digits) +
-                                             PackDigits(ZeroPad(day, 2)))
+          ASSERT_EQ(record.substr(0, 9),
+                    "\x80\x81\x80\x82" + PackDigits(digits) + PackDigits(ZeroPad(day, 2)))
               << text;
         } else {
           ASSERT_EQ(status.message(), "issued is not a real date (" + text + ")");
