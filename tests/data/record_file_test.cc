@@ -58,6 +58,71 @@ TEST_F(RecordFileTest, InsertAllIsAllOrNothing) {
   EXPECT_EQ(file.InsertAll({Person{9}.Record()}), kRmFileNotOpen);
 }
 
+// Records handed over one at a time, many to a statement: a record refused,
+// of the wrong length or with a key already taken, or a status of the source
+// stops the insert and undoes all of it.
+TEST_F(RecordFileTest, InsertFromIsAllOrNothing) {
+  class Source : public RecordSource {
+   public:
+    Source(std::vector<std::string> records, int16_t end)
+        : records_(std::move(records)), end_(end) {}
+    int16_t Next(std::string_view* record) override {
+      if (next_ == records_.size()) return end_;
+      *record = records_[next_++];
+      return kRmOk;
+    }
+
+   private:
+    std::vector<std::string> records_;
+    int16_t end_;
+    size_t next_ = 0;
+  };
+  auto people = [](int from, int to) {
+    std::vector<std::string> records;
+    for (int id = from; id <= to; ++id)
+      records.push_back(Person{static_cast<uint16_t>(id)}.Record());
+    return records;
+  };
+  auto with = [](std::vector<std::string> records, size_t at, const std::string& record) {
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), record);
+    return records;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    int16_t end;  // the source's status after its records
+    int16_t status;
+    size_t failed;
+    uint32_t count_after;
+  } const cases[] = {
+      {"a key repeated", with(people(1, 300), 150, Person{7}.Record()), kRmEndOfFile,
+       kRmDuplicateKey, 150, 0},
+      {"a key repeated among the last", with(people(1, 300), 290, Person{7}.Record()), kRmEndOfFile,
+       kRmDuplicateKey, 290, 0},
+      {"a record of the wrong length", with(people(1, 300), 200, "short"), kRmEndOfFile,
+       kRmInvalidRecordLength, 200, 0},
+      {"a status of the source", people(1, 300), kRmIoError, kRmIoError, SIZE_MAX, 0},
+      {"all of them", people(1, 300), kRmEndOfFile, kRmOk, SIZE_MAX, 300},
+      {"a key already stored", with(people(1001, 1300), 100, Person{5}.Record()), kRmEndOfFile,
+       kRmDuplicateKey, 100, 300},
+  };
+  RecordFile file;
+  ASSERT_EQ(file.Open(path_), kRmOk);
+  for (const Case& c : cases) {
+    Source source(c.records, c.end);
+    size_t failed = 99;
+    EXPECT_EQ(file.InsertFrom(&source, &failed), c.status) << c.what;
+    EXPECT_EQ(failed, c.failed) << c.what;
+    uint32_t count = 0;
+    ASSERT_EQ(file.Count(&count), kRmOk);
+    EXPECT_EQ(count, c.count_after) << c.what;
+  }
+  // Positions follow the order the records came in.
+  std::string record;
+  ASSERT_EQ(file.ReadAt(300, 0, &record), kRmOk);
+  EXPECT_EQ(Person::IdOf(record), 300);
+}
+
 TEST_F(RecordFileTest, ReadsHandOverTheRecordAndItsKeyOrChangeNothing) {
   RecordFile file;
   ASSERT_EQ(file.Open(path_), kRmOk);
