@@ -183,21 +183,22 @@ Status ImportCsv(Table table, const std::string& csv_path, DataFile* file,
   ImportSource source(table, &rows, options, summary);
   size_t failed = SIZE_MAX;
   const int16_t status = file->InsertFrom(&source, &failed);
-  // A row refused stopped the insert before the file refused anything.
-  if (!rows.fault().ok()) return rows.fault();
-  if (status == kRmOk) {
+  if (status == kRmOk && rows.fault().ok()) {
     summary->added = source.given();
     return Status::OK();
   }
   summary->orphans = 0;
   // What is wrong with the rows themselves is told before what the file
-  // refused, wherever in the file it is.
+  // refused, wherever in the file it is. A row refused may stop the insert
+  // before the file has met a key repeated in an earlier row of the batch
+  // being filled: the rows are read again for that too.
   int line = 0;
   std::string record;
   if (Status fault = FirstRowFault(table, csv_path, record_length, failed, &line, &record);
       !fault.ok()) {
     return fault;
   }
+  if (!rows.fault().ok()) return rows.fault();
   if (failed == SIZE_MAX || line == 0) {
     return Status::IOError(csv_path + ": cannot store the rows in " + file->host_path() + ": " +
                            StatusText(status));

@@ -165,6 +165,9 @@ TEST(CsvImportTest, AFaultOfTheRowsIsToldBeforeAKeyAlreadyInTheFile) {
        in_file + "8,2,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n"
                  "8,2,2023-01-01,1,,1,P\n8,3,2023-01-01,1,,1,P\n",
        "5: duplicate key (property 8, owner 3, issued 2023-01-01, sequence 1): also on line 4"},
+      {"a repeat before a row refused",
+       "4,1,2023-01-01,1,,1,P\n4,1,2023-01-01,1,,1,P\n4,1,2023-02-30,1,,1,P\n",
+       "3: duplicate key (property 4, owner 1, issued 2023-01-01, sequence 1): also on line 2"},
       {"a row refused before a repeat",
        in_file + "4,1,2023-01-01,1,,1,P\n4,1,2023-02-30,1,,1,P\n4,1,2023-01-01,1,,1,P\n",
        "4: issued is not a real date (2023-02-30)"},
