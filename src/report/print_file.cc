@@ -1,5 +1,10 @@
 #include "report/print_file.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
 #include "frame/session.h"
 #include "platform/files.h"
 #include "util/text.h"
@@ -7,8 +12,20 @@
 namespace qav {
 namespace {
 
+// Lines are gathered in one block and written to the file a block at a
+// time: a report writes millions of short items, and one write call per
+// block, with no string made per item, keeps the writing small beside the
+// reading of the records.
+constexpr size_t kBlockSize = 64 * 1024;
+// The most a numeric item takes: a sign, the 20 digits of the largest
+// magnitude and a blank.
+constexpr size_t kMaxDigits = 20;
+constexpr size_t kNumericItemRoom = kMaxDigits + 2;
+
 struct PrintFileState {
   WholeFileWriter file;
+  std::array<char, kBlockSize> block;  // lines not yet written to the file
+  size_t used = 0;                     // bytes of them
   bool failed = false;
   int16_t page_length = 0;
   int16_t lines_on_page = 0;
@@ -19,9 +36,63 @@ PrintFileState& State() {
   return state;
 }
 
-void WriteLine(std::string_view line) {
+void WriteBlock(PrintFileState& s) {
+  if (s.used > 0 && (!s.file.IsOpen() || !s.file.Write({s.block.data(), s.used}))) {
+    s.failed = true;
+  }
+  s.used = 0;
+}
+
+// Where the next `n` bytes (at most kBlockSize) go; Advance then counts what
+// was put there.
+char* Room(PrintFileState& s, size_t n) {
+  if (s.used + n > kBlockSize) WriteBlock(s);
+  return s.block.data() + s.used;
+}
+
+void Advance(PrintFileState& s, const char* end) {
+  s.used = static_cast<size_t>(end - s.block.data());
+}
+
+// Control characters, 127 and 255 as blanks, every other code as it is.
+constexpr std::array<char, 256> kCleanCodes = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = c < 32 || c == 127 || c == 255 ? ' ' : static_cast<char>(c);
+  }
+  return table;
+}();
+
+// Appends the text, cleaned when `clean`, in pieces that fit the block.
+void Append(PrintFileState& s, std::string_view text, bool clean) {
+  while (!text.empty()) {
+    const size_t n = std::min(text.size(), kBlockSize / 2);
+    char* p = Room(s, n);
+    if (clean) {
+      for (size_t i = 0; i < n; ++i) p[i] = kCleanCodes[static_cast<unsigned char>(text[i])];
+    } else {
+      std::memcpy(p, text.data(), n);
+    }
+    Advance(s, p + n);
+    text.remove_prefix(n);
+  }
+}
+
+char* PutNumericItem(char* out, int64_t value) {
+  *out++ = value < 0 ? '-' : ' ';
+  const uint64_t magnitude =
+      value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  out = std::to_chars(out, out + kMaxDigits, magnitude).ptr;
+  *out++ = ' ';
+  return out;
+}
+
+// Writes the line made of the tag and the text.
+void WriteLine(std::string_view tag, std::string_view text) {
   PrintFileState& s = State();
-  if (!s.file.IsOpen() || !s.file.WriteLine(line)) s.failed = true;
+  Append(s, tag, false);
+  Append(s, text, false);
+  Append(s, "\r\n", false);
 }
 
 // The whole part of the number at the front of the text, as a number is
@@ -70,45 +141,53 @@ std::string NormalisedMode(std::string_view mode) {
 }  // namespace
 
 std::string NumericItem(int64_t value) {
-  return (value < 0 ? "-" + std::to_string(-value) : " " + std::to_string(value)) + " ";
+  char item[kNumericItemRoom];
+  return std::string(item, PutNumericItem(item, value));
 }
 
 std::string PrintFilePath() { return Session().WorkDir + "qavprint.tmp"; }
 
 void OpenPrintFile(std::string_view destination) {
   PrintFileState& s = State();
+  s.used = 0;
   s.failed = !s.file.Open(PrintFilePath());
-  WriteLine("DEVICE" + std::string(destination));
+  WriteLine("DEVICE", destination);
 }
 
 void NewPage(int16_t length) {
   PrintFileState& s = State();
-  WriteLine("PAGE" + NumericItem(length));
+  WriteLine("PAGE", NumericItem(length));
   s.page_length = length;
   s.lines_on_page = 0;
 }
 
 void SetJustify(std::string* mode) {
   *mode = NormalisedMode(*mode);
-  WriteLine("JUS" + *mode);
+  WriteLine("JUS", *mode);
 }
 
-void PrintControl(std::string_view code) { WriteLine("*" + std::string(code)); }
+void PrintControl(std::string_view code) { WriteLine("*", code); }
 
 void PrintItem(int16_t column, std::string_view text, int16_t feeds) {
   PrintFileState& s = State();
-  std::string clean(text);
-  for (char& c : clean) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127 || u == 255) c = ' ';
-  }
   if (s.lines_on_page >= s.page_length) NewPage(s.page_length);
-  WriteLine(NumericItem(column) + "," + clean + "," + NumericItem(feeds));
+  char* p = Room(s, kNumericItemRoom + 1);
+  p = PutNumericItem(p, column);
+  *p++ = ',';
+  Advance(s, p);
+  Append(s, text, true);
+  p = Room(s, 1 + kNumericItemRoom + 2);
+  *p++ = ',';
+  p = PutNumericItem(p, feeds);
+  *p++ = '\r';
+  *p++ = '\n';
+  Advance(s, p);
   if (feeds != 0) s.lines_on_page = static_cast<int16_t>(s.lines_on_page + feeds);
 }
 
 bool ClosePrintFile() {
   PrintFileState& s = State();
+  WriteBlock(s);
   const bool ok = !s.failed && s.file.Commit();
   s.file.Discard();
   s.failed = false;
@@ -117,6 +196,7 @@ bool ClosePrintFile() {
 
 void DiscardPrintFile() {
   PrintFileState& s = State();
+  s.used = 0;
   s.file.Discard();
   s.failed = false;
 }
@@ -126,6 +206,7 @@ int16_t LinesOnPage() { return State().lines_on_page; }
 
 void ResetPrintFile() {
   PrintFileState& s = State();
+  s.used = 0;
   s.file.Discard();
   s.failed = false;
   s.page_length = 0;
