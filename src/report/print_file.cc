@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "frame/session.h"
@@ -63,13 +64,43 @@ constexpr std::array<char, 256> kCleanCodes = [] {
   return table;
 }();
 
+// True when one of the 8 bytes is a code the item text blanks: below 32,
+// 127 or 255. (x - 0x01..01 * n) & ~x & 0x80..80 is nonzero exactly when a
+// byte of x is below n (for n up to 128); a byte equal to c is one whose
+// xor with c is below 1.
+bool HasCodeToBlank(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const uint64_t below_32 = (x - kOnes * 32) & ~x;
+  const uint64_t is_127 = ((x ^ (kOnes * 127)) - kOnes) & ~(x ^ (kOnes * 127));
+  const uint64_t is_255 = (~x - kOnes) & x;
+  return ((below_32 | is_127 | is_255) & kHighs) != 0;
+}
+
+// Copies n bytes of item text, blanking what the print file may not hold.
+// Item texts seldom hold such codes, so they are looked for 8 bytes at a
+// time and the bytes copied as they are.
+void CopyClean(char* out, const char* text, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, text + i, 8);
+    if (!HasCodeToBlank(x)) {
+      std::memcpy(out + i, &x, 8);
+    } else {
+      for (size_t j = i; j < i + 8; ++j) out[j] = kCleanCodes[static_cast<unsigned char>(text[j])];
+    }
+  }
+  for (; i < n; ++i) out[i] = kCleanCodes[static_cast<unsigned char>(text[i])];
+}
+
 // Appends the text, cleaned when `clean`, in pieces that fit the block.
 void Append(PrintFileState& s, std::string_view text, bool clean) {
   while (!text.empty()) {
     const size_t n = std::min(text.size(), kBlockSize / 2);
     char* p = Room(s, n);
     if (clean) {
-      for (size_t i = 0; i < n; ++i) p[i] = kCleanCodes[static_cast<unsigned char>(text[i])];
+      CopyClean(p, text.data(), n);
     } else {
       std::memcpy(p, text.data(), n);
     }
@@ -109,32 +140,44 @@ int64_t LeadingWholeNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string NormalisedMode(std::string_view mode) {
-  const std::string_view trimmed = TrimBlanks(mode);
-  switch (trimmed.empty() ? '\0' : AsciiUpper(trimmed.front())) {
+// The number mode: "N", the number's magnitude with a leading blank, a
+// blank and the mask between backslashes.
+std::string NumberMode(std::string_view mode) {
+  int64_t number = LeadingWholeNumber(TrimBlanks(mode).substr(1));
+  if (number < 0) number = -number;
+  std::string mask;
+  const size_t open = mode.find('\\');
+  if (open != std::string_view::npos) {
+    const size_t close = mode.find('\\', open + 1);
+    mask = std::string(mode.substr(open, close == std::string_view::npos
+                                             ? std::string_view::npos
+                                             : close - open + 1));
+  }
+  return "N " + std::to_string(number) + " " + mask;
+}
+
+// Puts the normalised mode in place of the mode given. A report sets its
+// justification on every line, so the one-letter modes are set in place.
+void NormaliseMode(std::string* mode) {
+  const size_t first = mode->find_first_not_of(' ');
+  switch (first == std::string::npos ? '\0' : AsciiUpper((*mode)[first])) {
     case 'C':
-      return "C";
+      mode->assign(1, 'C');
+      break;
     case 'D':
     case 'R':
-      return "D";
+      mode->assign(1, 'D');
+      break;
     case 'A':
     case 'B':
-      return "A";
-    case 'N': {
-      int64_t number = LeadingWholeNumber(trimmed.substr(1));
-      if (number < 0) number = -number;
-      std::string mask;
-      const size_t open = mode.find('\\');
-      if (open != std::string_view::npos) {
-        const size_t close = mode.find('\\', open + 1);
-        mask = std::string(mode.substr(open, close == std::string_view::npos
-                                                 ? std::string_view::npos
-                                                 : close - open + 1));
-      }
-      return "N " + std::to_string(number) + " " + mask;
-    }
+      mode->assign(1, 'A');
+      break;
+    case 'N':
+      *mode = NumberMode(*mode);
+      break;
     default:
-      return "E";
+      mode->assign(1, 'E');
+      break;
   }
 }
 
@@ -162,7 +205,7 @@ void NewPage(int16_t length) {
 }
 
 void SetJustify(std::string* mode) {
-  *mode = NormalisedMode(*mode);
+  NormaliseMode(mode);
   WriteLine("JUS", *mode);
 }
 

@@ -369,6 +369,8 @@ AmountFormatter::AmountFormatter(std::string_view template_text)
 
 std::string_view AmountFormatter::Format(int32_t amount_cents) {
   if (amount_cents == 0) return zero_text_;
+  // A co-owner's receipts mostly carry the same fee, one after another.
+  if (has_last_ && amount_cents == last_cents_) return text_;
   const MaskLayout& layout = layout_;
   if (!pesetas_ && layout.fraction_digits == 2) {
     // In euros a mask with two decimals shows the cents themselves. The
@@ -384,6 +386,8 @@ std::string_view AmountFormatter::Format(int32_t amount_cents) {
   } else {
     FormatWithLayout(layout, AmountValue(amount_cents, pesetas_), &text_);
   }
+  has_last_ = true;
+  last_cents_ = amount_cents;
   return text_;
 }
 

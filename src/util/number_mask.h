@@ -69,7 +69,9 @@ class AmountFormatter {
   const std::string picture_;  // for a nonzero amount
   const MaskLayout layout_;    // of picture_
   const std::string zero_text_;
-  std::string text_;
+  std::string text_;  // of last_cents_ when has_last_
+  bool has_last_ = false;
+  int32_t last_cents_ = 0;
 };
 
 // True when the text is an acceptable number for the mask: only digits and

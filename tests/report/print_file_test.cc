@@ -104,6 +104,25 @@ TEST_F(PrintFileTest, ALongReportIsWrittenWhole) {
   EXPECT_EQ(Written(), expected);
 }
 
+// Every code at every place of a text longer than a word: only control
+// characters, 127 and 255 become blanks.
+TEST_F(PrintFileTest, EveryCodeIsBlankedOrKeptWherePut) {
+  OpenPrintFile("");
+  NewPage(32767);
+  std::string expected = "DEVICE\r\nPAGE 32767 \r\n";
+  for (int code = 0; code < 256; ++code) {
+    for (size_t at = 0; at < 19; ++at) {
+      std::string text(19, static_cast<char>(0xA4));  // ñ
+      text[at] = static_cast<char>(code);
+      PrintItem(1, text, 0);
+      if (code < 32 || code == 127 || code == 255) text[at] = ' ';
+      expected += " 1 ," + text + ", 0 \r\n";
+    }
+  }
+  EXPECT_TRUE(ClosePrintFile());
+  EXPECT_EQ(Written(), expected);
+}
+
 TEST_F(PrintFileTest, NumericItems) {
   EXPECT_EQ(NumericItem(66), " 66 ");
   EXPECT_EQ(NumericItem(0), " 0 ");
