@@ -121,9 +121,19 @@ char* PutNumericItem(char* out, int64_t value) {
 // Writes the line made of the tag and the text.
 void WriteLine(std::string_view tag, std::string_view text) {
   PrintFileState& s = State();
-  Append(s, tag, false);
-  Append(s, text, false);
-  Append(s, "\r\n", false);
+  const size_t length = tag.size() + text.size() + 2;
+  if (length > kBlockSize) {
+    Append(s, tag, false);
+    Append(s, text, false);
+    Append(s, "\r\n", false);
+    return;
+  }
+  char* p = Room(s, length);
+  std::memcpy(p, tag.data(), tag.size());
+  std::memcpy(p + tag.size(), text.data(), text.size());
+  p[length - 2] = '\r';
+  p[length - 1] = '\n';
+  Advance(s, p + length);
 }
 
 // The whole part of the number at the front of the text, as a number is
