@@ -389,7 +389,8 @@ std::string FormatDate(std::string_view date, int16_t style, std::string_view pa
 }
 
 // A date's slot comes from its day, month and the last bits of its year's
-// pair of digits, so the dates of eight consecutive years never share one.
+// pair of digits, so the dates of eight consecutive years of one century
+// never share one.
 constexpr size_t kDateSlots = 8 * 16 * 32;
 
 DateTextCache::DateTextCache(int16_t style, std::string_view parts)
