@@ -123,8 +123,8 @@ void PrintPageHeading(PropertyTotals& totals) {
 }
 
 // How the receipt lines show amounts and dates, prepared once a report:
-// the report prints a million lines through one amount mask and a few
-// dozen distinct dates.
+// a report may print a million lines through one amount mask, with dates
+// from a few years, each printed many times.
 struct LineFormats {
   AmountFormatter amounts{kAmountMask};
   DateTextCache dates{0, "dma"};
