@@ -98,6 +98,17 @@ ReceiptRecord DecodeReceipt(std::string_view bytes) {
   return r;
 }
 
+ReceiptFields ReceiptFieldsOf(const char* record) {
+  ReceiptFields r;
+  r.owner_key = std::string_view(record, 4);
+  r.issued = std::string_view(record + 4, 4);
+  r.sequence = std::string_view(record + 8, 1);
+  r.collected = std::string_view(record + 9, 4);
+  r.amount_cents = static_cast<int32_t>(ReadLittleEndian32(record + 13));
+  r.state = record[21];
+  return r;
+}
+
 Status CheckLayout(const RecordLayout& layout, const FileDefinition& definition) {
   if (definition.record_length < layout.used_length) {
     return Status::Corruption("records of " + std::to_string(definition.record_length) +

@@ -72,6 +72,19 @@ struct ReceiptRecord {
   char state = ' ';
 };
 
+// A receipt record's fields read where they stand, for a reader of many
+// records: views into the record, which must be whole (kReceiptRecordLength
+// bytes) and outlive them. The same fields as DecodeReceipt gives.
+struct ReceiptFields {
+  std::string_view owner_key;
+  std::string_view issued;
+  std::string_view sequence;
+  std::string_view collected;
+  int32_t amount_cents = 0;
+  char state = ' ';
+};
+ReceiptFields ReceiptFieldsOf(const char* record);
+
 std::string EncodeProperty(const PropertyRecord& r);
 std::string EncodeOwner(const OwnerRecord& r);
 std::string EncodeReceipt(const ReceiptRecord& r);

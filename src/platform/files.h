@@ -87,6 +87,7 @@ class WholeFileWriter {
   bool Open(std::string_view path);
   bool IsOpen() const { return writer_.IsOpen(); }
   bool WriteLine(std::string_view line) { return writer_.WriteLine(line); }
+  bool Write(std::string_view text) { return writer_.Write(text); }
   // Closes the new file and puts it in place of the path; false, with the
   // path left as it was, when anything written was lost or the rename failed.
   bool Commit();

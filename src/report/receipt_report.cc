@@ -122,23 +122,41 @@ void PrintPageHeading(PropertyTotals& totals) {
   PrintItem(kFirstColumn, std::string(kRuleWidth, '-'), 1);
 }
 
-void PrintReceiptLine(PropertyTotals& totals) {
+// How the receipt lines show amounts and dates, prepared once a report:
+// a report may print a million lines through one amount mask, with dates
+// from a few years, each printed many times.
+struct LineFormats {
+  AmountFormatter amounts{kAmountMask};
+  DateTextCache dates{0, "dma"};
+};
+
+// The receipt number, "012003H07" for property 0012, owner 0003 and
+// sequence 7: the last three digits of the property code and of the owner
+// number, "H", the two digits of the sequence.
+std::string_view ReceiptNumber(const ReceiptFields& receipt, char (&number)[9]) {
+  char owner_digits[8];
+  UnpackDigitsTo(receipt.owner_key, owner_digits);
+  std::memcpy(number, owner_digits + 1, 3);
+  std::memcpy(number + 3, owner_digits + 5, 3);
+  number[6] = 'H';
+  UnpackDigitsTo(receipt.sequence, number + 7);
+  return std::string_view(number, sizeof number);
+}
+
+void PrintReceiptLine(PropertyTotals& totals, const OwnerRecord& owner, LineFormats& formats) {
   if (totals.page == 0) PrintPageHeading(totals);
   if (LinesOnPage() > kLastReceiptLine) PrintPageHeading(totals);
-  const OwnerRecord owner = DecodeOwner({OwnerBuffer(), kOwnerRecordLength});
-  const ReceiptRecord receipt = DecodeReceipt({ReceiptBuffer(), kReceiptRecordLength});
-  const std::string digits = UnpackDigits(receipt.owner_key);
-  const std::string number =
-      digits.substr(1, 3) + digits.substr(5, 3) + "H" + UnpackDigits(receipt.sequence);
-  PrintItem(kFirstColumn, number, 0);
+  const ReceiptFields receipt = ReceiptFieldsOf(ReceiptBuffer());
+  char number[9];
+  PrintItem(kFirstColumn, ReceiptNumber(receipt, number), 0);
   PrintItem(kApartmentColumn, owner.apartment, 0);
   PrintItem(kOwnerColumn, owner.name, 0);
-  PrintItem(kIssuedColumn, FormatDate(receipt.issued, 0, "dma"), 0);
-  PrintItem(kCollectedOnColumn, FormatDate(receipt.collected, 0, "dma"), 0);
+  PrintItem(kIssuedColumn, formats.dates.Text(receipt.issued), 0);
+  PrintItem(kCollectedOnColumn, formats.dates.Text(receipt.collected), 0);
   Justify("D");
   const bool pending_column = receipt.state == 'P' || receipt.state == 'D';
   PrintItem(pending_column ? kPendingColumn : kCollectedColumn,
-            FormatAmount(kAmountMask, receipt.amount_cents), 1);
+            formats.amounts.Format(receipt.amount_cents), 1);
   if (receipt.state == 'C' || receipt.state == 'I') {
     totals.collected += receipt.amount_cents;
   } else {
@@ -179,7 +197,7 @@ class Walks {
   int16_t fault_status_ = 0;
 };
 
-void ReadReceipts(Walks& walks) {
+void ReadReceipts(Walks& walks, LineFormats& formats) {
   const SelectionBounds& s = Selection();
   bool property = walks.Read(kPropertyFile, ReadByKey(kPropertyFile, 0, s.SelCodeFrom, 1));
   while (property && PropertyCode() <= s.SelCodeTo) {
@@ -187,12 +205,14 @@ void ReadReceipts(Walks& walks) {
     const std::string code = PropertyCode();
     bool owner = walks.Read(kOwnerFile, ReadByKey(kOwnerFile, 0, code, 1));
     while (owner && OwnerKey().substr(0, 2) == code) {
+      // Decoded once for all the owner's receipts.
+      const OwnerRecord owner_record = DecodeOwner({OwnerBuffer(), kOwnerRecordLength});
       const std::string owner_key = OwnerKey();
       const std::string last = owner_key + s.SelDateTo;
       bool receipt =
           walks.Read(kReceiptFile, ReadByKey(kReceiptFile, 0, owner_key + s.SelDateFrom, 1));
-      while (receipt && std::string(ReceiptBuffer(), 8) <= last) {
-        PrintReceiptLine(totals);
+      while (receipt && std::string_view(ReceiptBuffer(), 8) <= last) {
+        PrintReceiptLine(totals, owner_record, formats);
         receipt = walks.Read(kReceiptFile, StepRecord(kReceiptFile, 1));
       }
       if (walks.failed()) return;
@@ -224,7 +244,8 @@ Status WriteReceiptReport() {
   if (!walks.failed()) {
     PrepareTexts();
     SetCurrencyMode("p");
-    ReadReceipts(walks);
+    LineFormats formats;
+    ReadReceipts(walks, formats);
     SetCurrencyMode("");
   }
   // Ending a snapshot only lets go of what it held; the report is what it is.

@@ -388,6 +388,30 @@ std::string FormatDate(std::string_view date, int16_t style, std::string_view pa
   return text;
 }
 
+// A date's slot comes from its day, month and the last bits of its year's
+// pair of digits, so the dates of eight consecutive years of one century
+// never share one.
+constexpr size_t kDateSlots = 8 * 16 * 32;
+
+DateTextCache::DateTextCache(int16_t style, std::string_view parts)
+    : style_(style), parts_(parts), slots_(kDateSlots) {}
+
+std::string_view DateTextCache::Text(std::string_view date) {
+  if (date.size() != 4) {
+    other_ = FormatDate(date, style_, parts_);
+    return other_;
+  }
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(date[i])); };
+  const uint32_t key = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+  Slot& slot = slots_[(byte(1) & 7) << 9 | (byte(2) & 15) << 5 | (byte(3) & 31)];
+  if (!slot.used || slot.date != key) {
+    slot.date = key;
+    slot.used = true;
+    slot.text = FormatDate(date, style_, parts_);
+  }
+  return slot.text;
+}
+
 std::string ZeroPad(int64_t value, int width) {
   // The magnitude as unsigned, so that the most negative value has one too.
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);

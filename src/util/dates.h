@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qav {
 
@@ -71,6 +72,29 @@ int16_t WeekdayOf(std::string_view date);
 // "dma") so that dates line up in columns. A month outside 1-12 shows as
 // its number in every style.
 std::string FormatDate(std::string_view date, int16_t style, std::string_view parts);
+
+// FormatDate in one style and parts for a report that prints the same few
+// dates many times: each date's text is made once and kept by date. The
+// date settings and language are those in force while it is used; make a
+// new one after they change.
+class DateTextCache {
+ public:
+  DateTextCache(int16_t style, std::string_view parts);
+
+  // FormatDate(date, style, parts); valid until the next call.
+  std::string_view Text(std::string_view date);
+
+ private:
+  struct Slot {
+    uint32_t date = 0;  // the 4 bytes, in order
+    bool used = false;
+    std::string text;
+  };
+  const int16_t style_;
+  const std::string parts_;
+  std::vector<Slot> slots_;
+  std::string other_;  // the text of a date that is not 4 bytes long
+};
 
 // The decimal digits of |value|, left-padded with "0" and cut to their last
 // `width` characters.

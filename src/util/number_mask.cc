@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
-#include <vector>
 
 #include "frame/session.h"
 #include "util/user_setting.h"
@@ -37,9 +37,16 @@ double PowerOfTen(int64_t exponent) {
 }
 
 // The decimal digits of a whole number, without leading zeros; empty for 0.
+// Whole numbers below 2^64 are exact as integers, so std::to_chars gives the
+// same digits as "%.0f" without going through the C library's formatter.
 std::string WholeDigits(double whole) {
   if (whole < 1) return {};
   char buffer[400];  // a double has at most 309 integer digits
+  if (whole < 18446744073709551616.0) {
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(whole));
+    return std::string(buffer, end);
+  }
   int n = std::snprintf(buffer, sizeof buffer, "%.0f", whole);
   if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return {};
   return std::string(buffer, static_cast<size_t>(n));
@@ -71,49 +78,50 @@ std::string LastChars(const std::string& text, size_t n) {
   return text.size() > n ? text.substr(text.size() - n) : text;
 }
 
-}  // namespace
-
-std::string FormatPicture(std::string_view mask, double value) {
+MaskLayout LayoutOf(std::string_view mask) {
   NumberMaskSettings& settings = Settings();
-  const char point = settings.decimal.Value("DecCaracter", "'").front();
-  const char thousands = settings.thousands.Value("MilCaracter", ".").front();
-
-  // Positions count from 1, as in the mask's own terms.
-  const int64_t length = static_cast<int64_t>(mask.size());
-  // The digit and sign positions after the point; set to 0 once the first
-  // pass has passed the point, so that everything left of it counts as the
-  // integer part (`i < length - fraction_positions`).
-  int64_t fraction_positions = 0;
-  // The digit positions directly after the point: the value's scale.
-  int64_t fraction_digits = 0;
+  MaskLayout layout;
+  layout.mask = mask;
+  layout.point = settings.decimal.Value("DecCaracter", "'").front();
+  layout.thousands = settings.thousands.Value("MilCaracter", ".").front();
   size_t point_at = mask.find('.');
   if (point_at != std::string_view::npos) {
-    fraction_positions = std::count_if(mask.begin() + point_at + 1, mask.end(), IsDecimalPosition);
-    if (fraction_positions > 0) {
+    layout.fraction_positions =
+        std::count_if(mask.begin() + point_at + 1, mask.end(), IsDecimalPosition);
+    if (layout.fraction_positions > 0) {
       for (size_t j = point_at + 1; j < mask.size() && IsDigitPosition(mask[j]); ++j) {
-        ++fraction_digits;
+        ++layout.fraction_digits;
       }
     }
   }
-  const bool has_sign = mask.find_first_of("+-") != std::string_view::npos;
-  const bool negative = value < 0;
+  layout.has_sign = mask.find_first_of("+-") != std::string_view::npos;
+  return layout;
+}
 
-  if (!std::isfinite(value)) return std::string(mask.size(), '!');
-  double scaled = value == 0 ? 0.0 : std::fabs(value) * PowerOfTen(fraction_digits);
-  if (!std::isfinite(scaled)) return std::string(mask.size(), '!');
-  double whole = std::floor(scaled);
-  double fraction = scaled - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) == 1.0)) whole += 1;
+// Puts into *out the text of a value through the mask, given the value's
+// digits once scaled to the mask's decimals and rounded (without leading
+// zeros; empty for 0), its sign and whether it is zero itself. Every
+// picture text is made here, whichever way its digits were found.
+void LayDigits(const MaskLayout& layout, std::string_view digits, bool negative, bool zero,
+               std::string* out) {
+  const std::string_view mask = layout.mask;
+  const char point = layout.point;
+  const char thousands = layout.thousands;
+  const bool has_sign = layout.has_sign;
+  const int64_t fraction_digits = layout.fraction_digits;
+  // Set to 0 once the first pass has passed the point, so that everything
+  // left of it counts as the integer part (`i < length - fraction_positions`).
+  int64_t fraction_positions = layout.fraction_positions;
 
-  const std::string digits = WholeDigits(whole);
+  // Positions count from 1, as in the mask's own terms.
+  const int64_t length = static_cast<int64_t>(mask.size());
   const int64_t digit_count = static_cast<int64_t>(digits.size());
-  // nonzero_from[x]: some digit at x (1-based) or to its right is not "0".
-  std::vector<bool> nonzero_from(static_cast<size_t>(digit_count) + 2, false);
-  for (int64_t x = digit_count; x >= 1; --x) {
-    nonzero_from[x] = nonzero_from[x + 1] || digits[x - 1] != '0';
-  }
+  // Some digit at x (1-based) or to its right is not "0" when x is at most
+  // last_nonzero.
+  int64_t last_nonzero = digit_count;
+  while (last_nonzero >= 1 && digits[last_nonzero - 1] == '0') --last_nonzero;
 
-  std::string out(mask);
+  out->assign(mask);
   // The digit of `digits` (1-based) that the next digit position shows;
   // past digit_count the position has no digit.
   int64_t next_digit = fraction_positions + digit_count - fraction_digits;
@@ -126,7 +134,7 @@ std::string FormatPicture(std::string_view mask, double value) {
   bool showed_fill = false;
   // First pass, right to left, while digits are left to place.
   for (; i >= 1 && next_digit >= 1; --i) {
-    char& pos = out[i - 1];
+    char& pos = (*out)[i - 1];
     const bool integer_part = i < length - fraction_positions;
     const char digit = next_digit <= digit_count ? digits[next_digit - 1] : '\0';
     switch (mask[i - 1]) {
@@ -139,7 +147,7 @@ std::string FormatPicture(std::string_view mask, double value) {
       case 'Z':
       case 'z':
         if (integer_part || fraction_positions == 0 ||
-            (next_digit <= digit_count && nonzero_from[next_digit])) {
+            (next_digit <= digit_count && next_digit <= last_nonzero)) {
           pos = digit ? digit : (integer_part ? ' ' : '0');
           showed_fill = !digit;
         } else {
@@ -175,14 +183,15 @@ std::string FormatPicture(std::string_view mask, double value) {
     }
   }
   if (next_digit >= 1) {
-    return PlainNumber(digits, fraction_digits, negative, point, mask.size());
+    *out = PlainNumber(std::string(digits), fraction_digits, negative, point, mask.size());
+    return;
   }
 
   // Second pass over the positions left of the digits: fills, and the minus
   // in the first free position when the mask has no sign position of its own.
   bool minus_pending = negative;
   for (; i >= 1; --i) {
-    char& pos = out[i - 1];
+    char& pos = (*out)[i - 1];
     const bool integer_part = i < length - fraction_positions;
     const bool place_minus = minus_pending && !has_sign;
     switch (mask[i - 1]) {
@@ -201,7 +210,7 @@ std::string FormatPicture(std::string_view mask, double value) {
         if (place_minus) {
           pos = '-';
           minus_pending = false;
-        } else if (integer_part || value == 0) {
+        } else if (integer_part || zero) {
           pos = ' ';
           fill = ' ';
           showed_fill = true;
@@ -245,15 +254,34 @@ std::string FormatPicture(std::string_view mask, double value) {
   // A minus with no position to take it would make the value read as
   // positive: show the plain number instead.
   if (minus_pending && !has_sign && digit_count > 0) {
-    return PlainNumber(digits, fraction_digits, negative, point, mask.size());
+    *out = PlainNumber(std::string(digits), fraction_digits, negative, point, mask.size());
   }
-  return out;
 }
 
-std::string FormatAmount(std::string_view template_text, double amount_cents) {
+// FormatPicture through a layout worked out beforehand.
+void FormatWithLayout(const MaskLayout& layout, double value, std::string* out) {
+  if (!std::isfinite(value)) {
+    out->assign(layout.mask.size(), '!');
+    return;
+  }
+  double scaled = value == 0 ? 0.0 : std::fabs(value) * PowerOfTen(layout.fraction_digits);
+  if (!std::isfinite(scaled)) {
+    out->assign(layout.mask.size(), '!');
+    return;
+  }
+  double whole = std::floor(scaled);
+  double fraction = scaled - whole;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) == 1.0)) whole += 1;
+  LayDigits(layout, WholeDigits(whole), value < 0, value == 0, out);
+}
+
+// The picture FormatAmount lays an amount into: it depends on the template,
+// on whether the amount is zero and on the currency, never on the amount
+// otherwise.
+std::string AmountPicture(std::string_view template_text, bool zero_amount, bool pesetas) {
   const size_t n = template_text.size();
   int64_t k = 0;
-  bool show_zero = amount_cents != 0;
+  bool show_zero = !zero_amount;
   int sign_mode = 0;
   bool grouping = false;
   char fill = 'Z';
@@ -297,16 +325,7 @@ std::string FormatAmount(std::string_view template_text, double amount_cents) {
       picture = LastChars(picture.substr(0, cut) + "," + picture.substr(cut), n);
     }
   }
-
-  double value;
-  if (Session().CurrentCurrency == "P") {
-    long double pesetas = static_cast<long double>(amount_cents) / 100.0L *
-                          static_cast<long double>(kPesetaRate);
-    value = static_cast<double>(pesetas);
-  } else {
-    value = amount_cents / 100.0;
-    k += k == 0 ? 3 : 2;
-  }
+  if (!pesetas) k += k == 0 ? 3 : 2;
   if (k > 0) {
     picture = LastChars(picture + "." + std::string(static_cast<size_t>(k - 1), show_zero ? '9' : 'Z'), n);
   }
@@ -315,7 +334,61 @@ std::string FormatAmount(std::string_view template_text, double amount_cents) {
   } else if ((sign_mode == -2 || sign_mode == 2) && !picture.empty()) {
     picture[0] = sign_mode < 0 ? '-' : '+';
   }
-  return FormatPicture(picture, value);
+  return picture;
+}
+
+// The value an amount in cents shows in the currency.
+double AmountValue(double amount_cents, bool pesetas) {
+  if (!pesetas) return amount_cents / 100.0;
+  long double value = static_cast<long double>(amount_cents) / 100.0L *
+                      static_cast<long double>(kPesetaRate);
+  return static_cast<double>(value);
+}
+
+bool PesetasCurrent() { return Session().CurrentCurrency == "P"; }
+
+}  // namespace
+
+std::string FormatPicture(std::string_view mask, double value) {
+  std::string text;
+  FormatWithLayout(LayoutOf(mask), value, &text);
+  return text;
+}
+
+std::string FormatAmount(std::string_view template_text, double amount_cents) {
+  const bool pesetas = PesetasCurrent();
+  return FormatPicture(AmountPicture(template_text, amount_cents == 0, pesetas),
+                       AmountValue(amount_cents, pesetas));
+}
+
+AmountFormatter::AmountFormatter(std::string_view template_text)
+    : pesetas_(PesetasCurrent()),
+      picture_(AmountPicture(template_text, false, pesetas_)),
+      layout_(LayoutOf(picture_)),
+      zero_text_(FormatAmount(template_text, 0)) {}
+
+std::string_view AmountFormatter::Format(int32_t amount_cents) {
+  if (amount_cents == 0) return zero_text_;
+  // A co-owner's receipts mostly carry the same fee, one after another.
+  if (has_last_ && amount_cents == last_cents_) return text_;
+  const MaskLayout& layout = layout_;
+  if (!pesetas_ && layout.fraction_digits == 2) {
+    // In euros a mask with two decimals shows the cents themselves. The
+    // general path scales amount_cents / 100.0 back by 100; for any 32-bit
+    // amount that product lies within far less than half a cent of the
+    // amount, so its rounding gives back exactly these digits.
+    const uint32_t magnitude = amount_cents < 0 ? 0u - static_cast<uint32_t>(amount_cents)
+                                                : static_cast<uint32_t>(amount_cents);
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude);
+    LayDigits(layout, std::string_view(digits, static_cast<size_t>(end - digits)),
+              amount_cents < 0, false, &text_);
+  } else {
+    FormatWithLayout(layout, AmountValue(amount_cents, pesetas_), &text_);
+  }
+  has_last_ = true;
+  last_cents_ = amount_cents;
+  return text_;
 }
 
 bool IsValidNumberText(std::string_view text, std::string_view mask) {

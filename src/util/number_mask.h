@@ -10,6 +10,7 @@
 #ifndef QAV_UTIL_NUMBER_MASK_H_
 #define QAV_UTIL_NUMBER_MASK_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,44 @@ std::string FormatPicture(std::string_view mask, double value);
 // product taken in extended precision, so a result near half a peseta
 // rounds by that product: 250 euros print as 41.597 pesetas.
 std::string FormatAmount(std::string_view template_text, double amount_cents);
+
+// What laying a value into a mask needs to know of the mask, worked out
+// once for any number of values: the mask itself (not owned), the decimal
+// and thousands characters in force, the digit and sign positions after the
+// point (0 when there is none), the digit positions directly after it (the
+// value's scale) and whether the mask has a sign position.
+struct MaskLayout {
+  std::string_view mask;
+  char point = '\'';
+  char thousands = '.';
+  int64_t fraction_positions = 0;
+  int64_t fraction_digits = 0;
+  bool has_sign = false;
+};
+
+// FormatAmount for a report that prints many amounts through one template:
+// the picture is built once, and in euros whole cents are laid into it as
+// they are, without going through a double. The currency and the decimal and
+// thousands characters are those in force when it is made. Format gives the
+// same text as FormatAmount for every amount.
+class AmountFormatter {
+ public:
+  explicit AmountFormatter(std::string_view template_text);
+  AmountFormatter(const AmountFormatter&) = delete;
+  AmountFormatter& operator=(const AmountFormatter&) = delete;
+
+  // The text, valid until the next call.
+  std::string_view Format(int32_t amount_cents);
+
+ private:
+  const bool pesetas_;
+  const std::string picture_;  // for a nonzero amount
+  const MaskLayout layout_;    // of picture_
+  const std::string zero_text_;
+  std::string text_;  // of last_cents_ when has_last_
+  bool has_last_ = false;
+  int32_t last_cents_ = 0;
+};
 
 // True when the text is an acceptable number for the mask: only digits and
 // blanks, a point when the mask has one (once, before any sign is

@@ -1,5 +1,7 @@
 #include "util/packed_digits.h"
 
+#include <array>
+
 #include "util/text.h"
 
 namespace qav {
@@ -45,15 +47,27 @@ std::string PackDigits(std::string_view text) {
 }
 
 std::string UnpackDigits(std::string_view packed) {
-  std::string digits;
-  digits.reserve(2 * packed.size());
-  for (unsigned char b : packed) {
-    const int v = b & 127;
-    // Values 100 to 127 keep their last two digits.
-    digits.push_back(static_cast<char>('0' + (v / 10) % 10));
-    digits.push_back(static_cast<char>('0' + v % 10));
-  }
+  std::string digits(2 * packed.size(), '0');
+  UnpackDigitsTo(packed, digits.data());
   return digits;
+}
+
+char* UnpackDigitsTo(std::string_view packed, char* out) {
+  // The two digits of each value of the low 7 bits; values 100 to 127 keep
+  // their last two digits.
+  static constexpr std::array<std::array<char, 2>, 128> kPairs = [] {
+    std::array<std::array<char, 2>, 128> pairs{};
+    for (int v = 0; v < 128; ++v) {
+      pairs[v] = {static_cast<char>('0' + (v / 10) % 10), static_cast<char>('0' + v % 10)};
+    }
+    return pairs;
+  }();
+  for (unsigned char b : packed) {
+    const std::array<char, 2>& pair = kPairs[b & 127];
+    *out++ = pair[0];
+    *out++ = pair[1];
+  }
+  return out;
 }
 
 int64_t PackedNumber(std::string_view packed) {

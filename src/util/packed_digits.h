@@ -16,6 +16,9 @@ std::string PackDigits(std::string_view text);
 
 // Two decimal digits per byte from the low 7 bits of each byte.
 std::string UnpackDigits(std::string_view packed);
+// The same digits written at `out` (2 for each byte) without making a
+// string; gives the end of what it wrote.
+char* UnpackDigitsTo(std::string_view packed, char* out);
 
 // The number the packed digits stand for, read as UnpackDigits gives them;
 // 0 for no bytes. At most 9 bytes (18 digits), so that it fits.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
+#include <string>
 
 #include "frame/session.h"
 #include "support/temp_dir.h"
@@ -87,11 +89,46 @@ TEST_F(PrintFileTest, JustificationModes) {
   EXPECT_EQ(Written(), expected);
 }
 
+TEST_F(PrintFileTest, ALongReportIsWrittenWhole) {
+  OpenPrintFile("");
+  NewPage(66);
+  std::string expected = "DEVICE\r\nPAGE 66 \r\n";
+  for (int i = 0; i < 100000; ++i) {
+    if (i % 66 == 0 && i > 0) expected += "PAGE 66 \r\n";
+    const std::string text = std::string(static_cast<size_t>(i % 40), 'x') + "\t" + std::to_string(i);
+    PrintItem(static_cast<int16_t>(i % 200 - 20), text, 1);
+    expected += NumericItem(i % 200 - 20) + "," + std::string(static_cast<size_t>(i % 40), 'x') +
+                " " + std::to_string(i) + ", 1 \r\n";
+  }
+  EXPECT_TRUE(ClosePrintFile());
+  EXPECT_EQ(Written(), expected);
+}
+
+// Every code at every place of a text longer than a word: only control
+// characters, 127 and 255 become blanks.
+TEST_F(PrintFileTest, EveryCodeIsBlankedOrKeptWherePut) {
+  OpenPrintFile("");
+  NewPage(32767);
+  std::string expected = "DEVICE\r\nPAGE 32767 \r\n";
+  for (int code = 0; code < 256; ++code) {
+    for (size_t at = 0; at < 19; ++at) {
+      std::string text(19, static_cast<char>(0xA4));  // ñ
+      text[at] = static_cast<char>(code);
+      PrintItem(1, text, 0);
+      if (code < 32 || code == 127 || code == 255) text[at] = ' ';
+      expected += " 1 ," + text + ", 0 \r\n";
+    }
+  }
+  EXPECT_TRUE(ClosePrintFile());
+  EXPECT_EQ(Written(), expected);
+}
+
 TEST_F(PrintFileTest, NumericItems) {
   EXPECT_EQ(NumericItem(66), " 66 ");
   EXPECT_EQ(NumericItem(0), " 0 ");
   EXPECT_EQ(NumericItem(-3), "-3 ");
   EXPECT_EQ(NumericItem(-32768), "-32768 ");
+  EXPECT_EQ(NumericItem(std::numeric_limits<int64_t>::min()), "-9223372036854775808 ");
 }
 
 TEST_F(PrintFileTest, AFileIsPutInPlaceWholeOrNotAtAll) {

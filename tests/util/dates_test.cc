@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "frame/session.h"
 #include "platform/clock.h"
@@ -351,6 +354,37 @@ TEST_F(DatesTest, FormatDateFollowsTheUserSettings) {
     WriteUserSettings(c.settings);
     SetLanguage("CAT");
     EXPECT_EQ(FormatDate(Packed(2024, 4, 3), c.style, "dma"), c.text) << c.settings;
+  }
+}
+
+// The cache must give FormatDate's text for any date, however the dates
+// share its slots: every day of 1995-2034, the zero date, impossible dates
+// and dates of other lengths, asked in an order that keeps replacing slots.
+TEST_F(DatesTest, DateTextCacheGivesFormatDatesText) {
+  std::vector<std::string> dates = {std::string(kZeroDate), Packed(2024, 13, 3),
+                                    Packed(2024, 0, 0),     Packed(2024, 2, 31),
+                                    "\xff\xff\xff\xff",     "",
+                                    "\x94",                  PackDigits("120240403")};
+  for (int year = 1995; year < 2035; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= DaysInMonth(month, year, LeapRule::kGregorian); ++day) {
+        dates.push_back(Packed(year, month, day));
+      }
+    }
+  }
+  std::mt19937 random(18);
+  WriteUserSettings("DatOrdre=AMD\r\nDatCaracter=-\r\n");
+  for (const char* parts : {"dma", "DM"}) {
+    for (int16_t style : {0, 1, 2}) {
+      DateTextCache cache(style, parts);
+      for (int round = 0; round < 3; ++round) {
+        std::shuffle(dates.begin(), dates.end(), random);
+        for (const std::string& date : dates) {
+          ASSERT_EQ(cache.Text(date), FormatDate(date, style, parts))
+              << parts << " style " << style << " " << UnpackDigits(date);
+        }
+      }
+    }
   }
 }
 

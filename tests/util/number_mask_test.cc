@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "frame/session.h"
 #include "support/temp_dir.h"
@@ -163,6 +166,57 @@ TEST_F(NumberMaskTest, FormatAmount) {
     MutableSessionForSettings().CurrentCurrency = c.currency;
     EXPECT_EQ(FormatAmount(c.template_text, c.cents), c.text)
         << c.currency << " " << c.template_text << " " << c.cents;
+  }
+}
+
+// The formatter's own way with whole cents must give FormatAmount's text for
+// every amount: a sweep of amounts through templates of every kind, in both
+// currencies and with both pairs of separators.
+TEST_F(NumberMaskTest, AmountFormatterGivesFormatAmountsText) {
+  const char* const templates[] = {
+      "ZZ,ZZZ,ZZ9", "ZZZZZZZZZZ", "ZZZZZZZ,ZZ", "ZZZZZZZZZ-", "-ZZZZZZZZZ", "+ZZZZZZZZZ",
+      "*********9", "ZZZZZZZ9.9", "Z9.99",      "9",          "ZZ9",        "**,***,**9",
+      "ZZ,ZZZ,ZZZ,ZZZ,ZZ9",       "",
+  };
+  std::vector<int32_t> amounts = {std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::min() + 1,
+                                  std::numeric_limits<int32_t>::max()};
+  for (int32_t a = -2000; a <= 2000; ++a) amounts.push_back(a);
+  for (int64_t p = 10; p <= 1000000000; p *= 10) {
+    for (int64_t d : {-1, 0, 1, 49, 50, 51}) {
+      amounts.push_back(static_cast<int32_t>(p + d));
+      amounts.push_back(static_cast<int32_t>(-p - d));
+    }
+  }
+  std::mt19937 random(18);
+  for (int i = 0; i < 3000; ++i) amounts.push_back(static_cast<int32_t>(random()));
+  for (const char* settings : {"", "DecCaracter=.\r\nMilCaracter=,\r\n"}) {
+    ResetNumberMaskSettings();
+    WriteUserSettings(settings);
+    for (const char* currency : {"E", "P"}) {
+      MutableSessionForSettings().CurrentCurrency = currency;
+      for (const char* template_text : templates) {
+        AmountFormatter formatter(template_text);
+        for (int32_t cents : amounts) {
+          ASSERT_EQ(formatter.Format(cents), FormatAmount(template_text, cents))
+              << currency << " " << template_text << " " << cents << " " << settings;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(NumberMaskTest, WideMasksShowAllTheDigits) {
+  const PictureCase cases[] = {
+      {"ZZZZZZZZZZZZZZZZZZZZZZZZ9", 9223372036854775808.0, "      9223372036854775808"},
+      {"ZZZZZZZZZZZZZZZZZZZZZZZZ9", 18446744073709549568.0, "     18446744073709549568"},
+      {"ZZZZZZZZZZZZZZZZZZZZZZZZ9", 18446744073709551616.0, "     18446744073709551616"},
+      {"ZZZZZZZZZZZZZZZZZZZZZZZZ9", 1e22, "  10000000000000000000000"},
+      // The nearest double to the value times 100 is ...568.
+      {"ZZZZZZZZZZZZZZZZZZZZZ9.99", -123456789012345.67, "      -123456789012345'68"},
+  };
+  for (const PictureCase& c : cases) {
+    EXPECT_EQ(FormatPicture(c.mask, c.value), c.text) << c.mask << " " << c.value;
   }
 }
 
