@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/cp850.h"
 #include "platform/suite_path.h"
@@ -57,50 +60,99 @@ double PageWidthPoints(const PrintedPage& page) {
 
 double PageHeightPoints(int lines) { return lines * kLinePoints + 2 * kTopMarginPoints; }
 
-// Draws the run of characters (code page 850, no blanks) with its first
-// character at x, each character at its own cell.
-void DrawRun(cairo_t* cr, std::string_view run, double x, double baseline, double cell) {
-  const std::string utf8 = Cp850ToUtf8(run);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-  const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
-      font, x, baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
-      nullptr, nullptr);
-  if (status == CAIRO_STATUS_SUCCESS && count == static_cast<int>(run.size())) {
-    for (int i = 0; i < count; ++i) {
-      glyphs[i].x = x + i * cell;
-      glyphs[i].y = baseline;
-    }
-    cairo_show_glyphs(cr, glyphs, count);
-  } else {
-    // A font that maps characters to glyphs other than one to one: set
-    // character by character, still one per cell.
-    for (size_t i = 0; i < run.size(); ++i) {
-      cairo_move_to(cr, x + static_cast<double>(i) * cell, baseline);
-      cairo_show_text(cr, Cp850ToUtf8(run.substr(i, 1)).c_str());
-    }
-  }
-  cairo_glyph_free(glyphs);
-}
+// The font's glyph for each code page 850 character, looked up once for the
+// whole print: a glyph's index does not depend on the size it is set in.
+// A character the font does not give exactly one glyph for has none here and
+// is set through cairo's text path instead.
+class GlyphTable {
+ public:
+  static constexpr unsigned long kNone = ~0ul;
 
-void DrawItem(cairo_t* cr, const PlacedItem& item, double top, const double* font_sizes) {
-  const std::string text = AlignText(item.text, item.justification);
-  const double cell = CellPoints(item.pitch);
-  const double x0 = kLeftMarginPoints + (item.column - 1) * cell;
-  const double baseline = top + kBaselinePoints;
-  cairo_set_font_size(cr, font_sizes[item.pitch == kPitch17 ? 2 : item.pitch == kPitch12 ? 1 : 0]);
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
+  explicit GlyphTable(cairo_scaled_font_t* font) {
+    for (int code = 0; code < 256; ++code) {
+      const std::string utf8 = Cp850ToUtf8(std::string(1, static_cast<char>(code)));
+      cairo_glyph_t* glyphs = nullptr;
+      int count = 0;
+      const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+          font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
+          nullptr, nullptr);
+      index_[code] = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : kNone;
+      cairo_glyph_free(glyphs);
     }
-    const size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    DrawRun(cr, std::string_view(text).substr(start, i - start),
-            x0 + static_cast<double>(start) * cell, baseline, cell);
   }
-}
+  unsigned long operator[](char c) const { return index_[static_cast<unsigned char>(c)]; }
+
+ private:
+  unsigned long index_[256];
+};
+
+// The pitches a page can be printed in, each drawn at its own font size.
+constexpr int kPitches[] = {kPitch10, kPitch12, kPitch17};
+constexpr size_t kPitchCount = std::size(kPitches);
+
+size_t PitchSlot(int pitch) { return pitch == kPitch17 ? 2 : pitch == kPitch12 ? 1 : 0; }
+
+// A character set through cairo's text path, at its cell.
+struct LoneCharacter {
+  char code;
+  double x, y;
+};
+
+// One page's characters gathered by pitch, every one at its own cell, so
+// that a page is set in one cairo_show_glyphs call per pitch: cairo's cost
+// (and the PDF's) goes by call, and a report page set run by run takes a
+// thousand of them. The buffers are kept from page to page.
+class PageGlyphs {
+ public:
+  explicit PageGlyphs(const GlyphTable& table) : table_(table) {}
+
+  void Clear() {
+    for (size_t s = 0; s < kPitchCount; ++s) {
+      glyphs_[s].clear();
+      lone_[s].clear();
+    }
+  }
+
+  void Add(const PlacedItem& item, double top) {
+    std::string aligned;
+    const std::string_view text = item.justification == Justification::kAsIs
+                                      ? std::string_view(item.text)
+                                      : std::string_view(aligned = AlignText(item.text, item.justification));
+    const double cell = CellPoints(item.pitch);
+    const double x0 = kLeftMarginPoints + (item.column - 1) * cell;
+    const double baseline = top + kBaselinePoints;
+    const size_t slot = PitchSlot(item.pitch);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ') continue;
+      const double x = x0 + static_cast<double>(i) * cell;
+      const unsigned long index = table_[text[i]];
+      if (index != GlyphTable::kNone) {
+        glyphs_[slot].push_back({index, x, baseline});
+      } else {
+        lone_[slot].push_back({text[i], x, baseline});
+      }
+    }
+  }
+
+  void Draw(cairo_t* cr, const double* font_sizes) const {
+    for (size_t s = 0; s < kPitchCount; ++s) {
+      if (glyphs_[s].empty() && lone_[s].empty()) continue;
+      cairo_set_font_size(cr, font_sizes[s]);
+      if (!glyphs_[s].empty()) {
+        cairo_show_glyphs(cr, glyphs_[s].data(), static_cast<int>(glyphs_[s].size()));
+      }
+      for (const LoneCharacter& c : lone_[s]) {
+        cairo_move_to(cr, c.x, c.y);
+        cairo_show_text(cr, Cp850ToUtf8(std::string_view(&c.code, 1)).c_str());
+      }
+    }
+  }
+
+ private:
+  const GlyphTable& table_;
+  std::vector<cairo_glyph_t> glyphs_[kPitchCount];
+  std::vector<LoneCharacter> lone_[kPitchCount];
+};
 
 }  // namespace
 
@@ -121,19 +173,23 @@ Status WritePdfHostFile(const PageSource& pages, const std::string& host, std::s
   std::unique_ptr<cairo_t, ContextCloser> context(cairo_create(surface.get()));
   cairo_t* cr = context.get();
   cairo_set_font_face(cr, font.face());
-  const double font_sizes[3] = {FontSizeFor(cr, kPitch10), FontSizeFor(cr, kPitch12),
-                                FontSizeFor(cr, kPitch17)};
+  double font_sizes[kPitchCount];
+  for (size_t s = 0; s < kPitchCount; ++s) font_sizes[s] = FontSizeFor(cr, kPitches[s]);
+  const GlyphTable table(cairo_get_scaled_font(cr));
+  PageGlyphs glyphs(table);
 
   const size_t count = std::max<size_t>(pages.PageCount(), 1);
   for (size_t p = 0; p < count; ++p) {
     const PrintedPage page = pages.PageCount() == 0 ? PrintedPage() : pages.Page(p);
     cairo_pdf_surface_set_size(surface.get(), PageWidthPoints(page), PageHeightPoints(page.length));
     cairo_set_source_rgb(cr, 0, 0, 0);
+    glyphs.Clear();
     for (size_t l = 0; l < page.lines.size(); ++l) {
       for (const PlacedItem& item : page.lines[l].items) {
-        DrawItem(cr, item, kTopMarginPoints + static_cast<double>(l) * kLinePoints, font_sizes);
+        glyphs.Add(item, kTopMarginPoints + static_cast<double>(l) * kLinePoints);
       }
     }
+    glyphs.Draw(cr, font_sizes);
     cairo_show_page(cr);
   }
   cairo_status_t status = cairo_status(cr);
