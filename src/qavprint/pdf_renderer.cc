@@ -86,72 +86,70 @@ class GlyphTable {
   unsigned long index_[256];
 };
 
-// The pitches a page can be printed in, each drawn at its own font size.
+// The pitches a page can be printed in, each set at its own font size.
 constexpr int kPitches[] = {kPitch10, kPitch12, kPitch17};
 constexpr size_t kPitchCount = std::size(kPitches);
 
 size_t PitchSlot(int pitch) { return pitch == kPitch17 ? 2 : pitch == kPitch12 ? 1 : 0; }
 
-// A character set through cairo's text path, at its cell.
-struct LoneCharacter {
-  char code;
-  double x, y;
-};
-
-// One page's characters gathered by pitch, every one at its own cell, so
-// that a page is set in one cairo_show_glyphs call per pitch: cairo's cost
-// (and the PDF's) goes by call, and a report page set run by run takes a
-// thousand of them. The buffers are kept from page to page.
-class PageGlyphs {
+// Sets the characters of the items given, in the order given, each at its
+// own cell, gathering them so that every stretch of one pitch is set in one
+// cairo_show_glyphs call: cairo's cost (and the PDF's) goes by call, and a
+// report page set run by run takes a thousand of them, where now it takes
+// one per pitch. The order of the glyphs is kept, so the PDF is the one the
+// items would give set run by run.
+class GlyphSetter {
  public:
-  explicit PageGlyphs(const GlyphTable& table) : table_(table) {}
-
-  void Clear() {
-    for (size_t s = 0; s < kPitchCount; ++s) {
-      glyphs_[s].clear();
-      lone_[s].clear();
-    }
-  }
+  GlyphSetter(cairo_t* cr, const GlyphTable& table, const double* font_sizes)
+      : cr_(cr), table_(table), font_sizes_(font_sizes) {}
 
   void Add(const PlacedItem& item, double top) {
+    const size_t slot = PitchSlot(item.pitch);
+    if (slot != slot_) {
+      Flush();
+      cairo_set_font_size(cr_, font_sizes_[slot]);
+      slot_ = slot;
+    }
     std::string aligned;
-    const std::string_view text = item.justification == Justification::kAsIs
-                                      ? std::string_view(item.text)
-                                      : std::string_view(aligned = AlignText(item.text, item.justification));
+    const std::string_view text =
+        item.justification == Justification::kAsIs
+            ? std::string_view(item.text)
+            : std::string_view(aligned = AlignText(item.text, item.justification));
     const double cell = CellPoints(item.pitch);
     const double x0 = kLeftMarginPoints + (item.column - 1) * cell;
     const double baseline = top + kBaselinePoints;
-    const size_t slot = PitchSlot(item.pitch);
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == ' ') continue;
       const double x = x0 + static_cast<double>(i) * cell;
       const unsigned long index = table_[text[i]];
       if (index != GlyphTable::kNone) {
-        glyphs_[slot].push_back({index, x, baseline});
+        glyphs_.push_back({index, x, baseline});
       } else {
-        lone_[slot].push_back({text[i], x, baseline});
+        Flush();
+        cairo_move_to(cr_, x, baseline);
+        cairo_show_text(cr_, Cp850ToUtf8(text.substr(i, 1)).c_str());
       }
     }
   }
 
-  void Draw(cairo_t* cr, const double* font_sizes) const {
-    for (size_t s = 0; s < kPitchCount; ++s) {
-      if (glyphs_[s].empty() && lone_[s].empty()) continue;
-      cairo_set_font_size(cr, font_sizes[s]);
-      if (!glyphs_[s].empty()) {
-        cairo_show_glyphs(cr, glyphs_[s].data(), static_cast<int>(glyphs_[s].size()));
-      }
-      for (const LoneCharacter& c : lone_[s]) {
-        cairo_move_to(cr, c.x, c.y);
-        cairo_show_text(cr, Cp850ToUtf8(std::string_view(&c.code, 1)).c_str());
-      }
-    }
+  // Sets what is gathered; the next item sets its font size again.
+  void EndPage() {
+    Flush();
+    slot_ = kPitchCount;
   }
 
  private:
+  void Flush() {
+    if (glyphs_.empty()) return;
+    cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+    glyphs_.clear();
+  }
+
+  cairo_t* cr_;
   const GlyphTable& table_;
-  std::vector<cairo_glyph_t> glyphs_[kPitchCount];
-  std::vector<LoneCharacter> lone_[kPitchCount];
+  const double* font_sizes_;
+  size_t slot_ = kPitchCount;  // the pitch of the glyphs gathered
+  std::vector<cairo_glyph_t> glyphs_;  // kept from page to page
 };
 
 }  // namespace
@@ -176,20 +174,19 @@ Status WritePdfHostFile(const PageSource& pages, const std::string& host, std::s
   double font_sizes[kPitchCount];
   for (size_t s = 0; s < kPitchCount; ++s) font_sizes[s] = FontSizeFor(cr, kPitches[s]);
   const GlyphTable table(cairo_get_scaled_font(cr));
-  PageGlyphs glyphs(table);
+  GlyphSetter glyphs(cr, table, font_sizes);
 
   const size_t count = std::max<size_t>(pages.PageCount(), 1);
   for (size_t p = 0; p < count; ++p) {
     const PrintedPage page = pages.PageCount() == 0 ? PrintedPage() : pages.Page(p);
     cairo_pdf_surface_set_size(surface.get(), PageWidthPoints(page), PageHeightPoints(page.length));
     cairo_set_source_rgb(cr, 0, 0, 0);
-    glyphs.Clear();
     for (size_t l = 0; l < page.lines.size(); ++l) {
       for (const PlacedItem& item : page.lines[l].items) {
         glyphs.Add(item, kTopMarginPoints + static_cast<double>(l) * kLinePoints);
       }
     }
-    glyphs.Draw(cr, font_sizes);
+    glyphs.EndPage();
     cairo_show_page(cr);
   }
   cairo_status_t status = cairo_status(cr);
