@@ -11,6 +11,9 @@ namespace qav {
 namespace {
 
 constexpr size_t kMaxLine = TextFileReader::kMaxLine;
+// A block has room to read on after the longest line kept, whose end is
+// still to be found.
+static_assert(PrintFileLines::kBlock > kMaxLine);
 
 // The part of a line that is kept: its first kMaxLine bytes, less a final
 // carriage return.

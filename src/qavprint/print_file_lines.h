@@ -2,7 +2,7 @@
 // reads a report of any size with, twice (once for where its pages begin,
 // once more page by page as they are printed). A line-by-line stdio reader
 // pays a library call per character and a system call per line for its
-// position; this one finds the line feeds in a block of 1 MB and counts the
+// position; this one finds the line feeds in a block of 256 KB and counts the
 // positions itself.
 //
 // Its lines are those of TextFileReader (platform/files.h): the bytes up to
@@ -22,7 +22,7 @@ namespace qav {
 
 class PrintFileLines {
  public:
-  static constexpr size_t kBlock = 1 << 20;
+  static constexpr size_t kBlock = 256 * 1024;  // four times the longest line kept
 
   // Opens the file at the suite path: false when it is not a regular file
   // that can be read.
