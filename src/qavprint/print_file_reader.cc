@@ -124,17 +124,16 @@ bool PrintFileParser::Line(std::string_view line, int64_t offset) {
   if (line_no_ == 1) Warn("no destination line (DEVICE) at the start of the file");
   if (TrimBlanks(line).empty()) return true;
 
-  const std::string_view view = line;
-  if (AsciiStartsWith(view, "DEVICE")) {
+  if (AsciiStartsWith(line, "DEVICE")) {
     Warn("a destination line after the first line is ignored");
-  } else if (AsciiStartsWith(view, "PAGE")) {
-    PageLine(view.substr(4));
-  } else if (AsciiStartsWith(view, "JUS")) {
-    JustificationLine(view.substr(3));
-  } else if (view.front() == '*') {
-    ControlLine(view.substr(1));
+  } else if (AsciiStartsWith(line, "PAGE")) {
+    PageLine(line.substr(4));
+  } else if (AsciiStartsWith(line, "JUS")) {
+    JustificationLine(line.substr(3));
+  } else if (line.front() == '*') {
+    ControlLine(line.substr(1));
   } else {
-    ItemLine(view);
+    ItemLine(line);
   }
   return !full_;
 }
