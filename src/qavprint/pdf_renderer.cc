@@ -4,8 +4,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/cp850.h"
 #include "platform/suite_path.h"
@@ -57,50 +60,97 @@ double PageWidthPoints(const PrintedPage& page) {
 
 double PageHeightPoints(int lines) { return lines * kLinePoints + 2 * kTopMarginPoints; }
 
-// Draws the run of characters (code page 850, no blanks) with its first
-// character at x, each character at its own cell.
-void DrawRun(cairo_t* cr, std::string_view run, double x, double baseline, double cell) {
-  const std::string utf8 = Cp850ToUtf8(run);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-  const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
-      font, x, baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
-      nullptr, nullptr);
-  if (status == CAIRO_STATUS_SUCCESS && count == static_cast<int>(run.size())) {
-    for (int i = 0; i < count; ++i) {
-      glyphs[i].x = x + i * cell;
-      glyphs[i].y = baseline;
-    }
-    cairo_show_glyphs(cr, glyphs, count);
-  } else {
-    // A font that maps characters to glyphs other than one to one: set
-    // character by character, still one per cell.
-    for (size_t i = 0; i < run.size(); ++i) {
-      cairo_move_to(cr, x + static_cast<double>(i) * cell, baseline);
-      cairo_show_text(cr, Cp850ToUtf8(run.substr(i, 1)).c_str());
-    }
-  }
-  cairo_glyph_free(glyphs);
-}
+// The font's glyph for each code page 850 character, looked up once for the
+// whole print: a glyph's index does not depend on the size it is set in.
+// A character the font does not give exactly one glyph for has none here and
+// is set through cairo's text path instead.
+class GlyphTable {
+ public:
+  static constexpr unsigned long kNone = ~0ul;
 
-void DrawItem(cairo_t* cr, const PlacedItem& item, double top, const double* font_sizes) {
-  const std::string text = AlignText(item.text, item.justification);
-  const double cell = CellPoints(item.pitch);
-  const double x0 = kLeftMarginPoints + (item.column - 1) * cell;
-  const double baseline = top + kBaselinePoints;
-  cairo_set_font_size(cr, font_sizes[item.pitch == kPitch17 ? 2 : item.pitch == kPitch12 ? 1 : 0]);
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
+  explicit GlyphTable(cairo_scaled_font_t* font) {
+    for (int code = 0; code < 256; ++code) {
+      const std::string utf8 = Cp850ToUtf8(std::string(1, static_cast<char>(code)));
+      cairo_glyph_t* glyphs = nullptr;
+      int count = 0;
+      const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+          font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
+          nullptr, nullptr);
+      index_[code] = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : kNone;
+      cairo_glyph_free(glyphs);
     }
-    const size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    DrawRun(cr, std::string_view(text).substr(start, i - start),
-            x0 + static_cast<double>(start) * cell, baseline, cell);
   }
-}
+  unsigned long operator[](char c) const { return index_[static_cast<unsigned char>(c)]; }
+
+ private:
+  unsigned long index_[256];
+};
+
+// The pitches a page can be printed in, each set at its own font size.
+constexpr int kPitches[] = {kPitch10, kPitch12, kPitch17};
+constexpr size_t kPitchCount = std::size(kPitches);
+
+size_t PitchSlot(int pitch) { return pitch == kPitch17 ? 2 : pitch == kPitch12 ? 1 : 0; }
+
+// Sets the characters of the items given, in the order given, each at its
+// own cell, gathering them so that every stretch of one pitch is set in one
+// cairo_show_glyphs call: cairo's cost (and the PDF's) goes by call, and a
+// report page set run by run takes a thousand of them, where now it takes
+// one per pitch. The order of the glyphs is kept, so the PDF is the one the
+// items would give set run by run.
+class GlyphSetter {
+ public:
+  GlyphSetter(cairo_t* cr, const GlyphTable& table, const double* font_sizes)
+      : cr_(cr), table_(table), font_sizes_(font_sizes) {}
+
+  void Add(const PlacedItem& item, double top) {
+    const size_t slot = PitchSlot(item.pitch);
+    if (slot != slot_) {
+      Flush();
+      cairo_set_font_size(cr_, font_sizes_[slot]);
+      slot_ = slot;
+    }
+    std::string aligned;
+    const std::string_view text =
+        item.justification == Justification::kAsIs
+            ? std::string_view(item.text)
+            : std::string_view(aligned = AlignText(item.text, item.justification));
+    const double cell = CellPoints(item.pitch);
+    const double x0 = kLeftMarginPoints + (item.column - 1) * cell;
+    const double baseline = top + kBaselinePoints;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ') continue;
+      const double x = x0 + static_cast<double>(i) * cell;
+      const unsigned long index = table_[text[i]];
+      if (index != GlyphTable::kNone) {
+        glyphs_.push_back({index, x, baseline});
+      } else {
+        Flush();
+        cairo_move_to(cr_, x, baseline);
+        cairo_show_text(cr_, Cp850ToUtf8(text.substr(i, 1)).c_str());
+      }
+    }
+  }
+
+  // Sets what is gathered; the next item sets its font size again.
+  void EndPage() {
+    Flush();
+    slot_ = kPitchCount;
+  }
+
+ private:
+  void Flush() {
+    if (glyphs_.empty()) return;
+    cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+    glyphs_.clear();
+  }
+
+  cairo_t* cr_;
+  const GlyphTable& table_;
+  const double* font_sizes_;
+  size_t slot_ = kPitchCount;  // the pitch of the glyphs gathered
+  std::vector<cairo_glyph_t> glyphs_;  // kept from page to page
+};
 
 }  // namespace
 
@@ -121,8 +171,10 @@ Status WritePdfHostFile(const PageSource& pages, const std::string& host, std::s
   std::unique_ptr<cairo_t, ContextCloser> context(cairo_create(surface.get()));
   cairo_t* cr = context.get();
   cairo_set_font_face(cr, font.face());
-  const double font_sizes[3] = {FontSizeFor(cr, kPitch10), FontSizeFor(cr, kPitch12),
-                                FontSizeFor(cr, kPitch17)};
+  double font_sizes[kPitchCount];
+  for (size_t s = 0; s < kPitchCount; ++s) font_sizes[s] = FontSizeFor(cr, kPitches[s]);
+  const GlyphTable table(cairo_get_scaled_font(cr));
+  GlyphSetter glyphs(cr, table, font_sizes);
 
   const size_t count = std::max<size_t>(pages.PageCount(), 1);
   for (size_t p = 0; p < count; ++p) {
@@ -131,9 +183,10 @@ Status WritePdfHostFile(const PageSource& pages, const std::string& host, std::s
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (size_t l = 0; l < page.lines.size(); ++l) {
       for (const PlacedItem& item : page.lines[l].items) {
-        DrawItem(cr, item, kTopMarginPoints + static_cast<double>(l) * kLinePoints, font_sizes);
+        glyphs.Add(item, kTopMarginPoints + static_cast<double>(l) * kLinePoints);
       }
     }
+    glyphs.EndPage();
     cairo_show_page(cr);
   }
   cairo_status_t status = cairo_status(cr);

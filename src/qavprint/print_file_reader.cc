@@ -53,7 +53,7 @@ class PrintFileParser {
 
   // `offset`: where the line begins in the file. False once no more pages
   // are wanted and the rest of the file is to be left out.
-  bool Line(std::string line, int64_t offset);
+  bool Line(std::string_view line, int64_t offset);
   void Finish();
 
  private:
@@ -86,9 +86,10 @@ class PrintFileParser {
   // which the page it opens can be read again.
   int64_t line_offset_ = 0;
   PrinterState state_before_line_;
+  std::string blanked_;  // a line whose control characters are shown as blanks
 };
 
-bool PrintFileParser::Line(std::string line, int64_t offset) {
+bool PrintFileParser::Line(std::string_view line, int64_t offset) {
   line_offset_ = offset;
   state_before_line_ = state_;
   ++line_no_;
@@ -96,33 +97,43 @@ bool PrintFileParser::Line(std::string line, int64_t offset) {
     Warn("longer than " + std::to_string(TextFileReader::kMaxLine) +
          " characters; the rest of it is left out");
   }
+  // Control characters (and 255, a blank in code page 850) are shown as
+  // blanks; most lines hold none and are read where they stand.
   bool control = false;
-  for (char& c : line) {
+  bool to_blank = false;
+  for (const char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) control = true;
-    if (u < 32 || u == 127 || u == 255) c = ' ';
+    if (u == 255) to_blank = true;
+  }
+  if (control || to_blank) {
+    blanked_.assign(line);
+    for (char& c : blanked_) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u < 32 || u == 127 || u == 255) c = ' ';
+    }
+    line = blanked_;
   }
   if (control) Warn("control characters (binary content?) shown as blanks");
 
   if (line_no_ == 1 && AsciiStartsWith(line, "DEVICE")) {
     doc_->has_destination = true;
-    doc_->destination = line.substr(6);
+    doc_->destination = std::string(line.substr(6));
     return true;
   }
   if (line_no_ == 1) Warn("no destination line (DEVICE) at the start of the file");
   if (TrimBlanks(line).empty()) return true;
 
-  std::string_view view(line);
-  if (AsciiStartsWith(view, "DEVICE")) {
+  if (AsciiStartsWith(line, "DEVICE")) {
     Warn("a destination line after the first line is ignored");
-  } else if (AsciiStartsWith(view, "PAGE")) {
-    PageLine(view.substr(4));
-  } else if (AsciiStartsWith(view, "JUS")) {
-    JustificationLine(view.substr(3));
-  } else if (view.front() == '*') {
-    ControlLine(view.substr(1));
+  } else if (AsciiStartsWith(line, "PAGE")) {
+    PageLine(line.substr(4));
+  } else if (AsciiStartsWith(line, "JUS")) {
+    JustificationLine(line.substr(3));
+  } else if (line.front() == '*') {
+    ControlLine(line.substr(1));
   } else {
-    ItemLine(view);
+    ItemLine(line);
   }
   return !full_;
 }
@@ -280,7 +291,7 @@ void PrintFileParser::Finish() {
 }
 
 // Opens the file for reading, or says why it cannot be read.
-Status OpenToRead(std::string_view path, TextFileReader* reader) {
+Status OpenToRead(std::string_view path, PrintFileLines* reader) {
   if (reader->Open(path)) return Status::OK();
   if (FileSize(path) < 0) {
     return Status::NotFound("the print file " + std::string(path) + " does not exist");
@@ -289,11 +300,11 @@ Status OpenToRead(std::string_view path, TextFileReader* reader) {
 }
 
 // Feeds the parser the lines from where the reader stands until it wants no more.
-void ReadLines(TextFileReader* reader, PrintFileParser* parser) {
-  std::string line;
-  for (int64_t offset = reader->Tell(); reader->ReadLine(&line); offset = reader->Tell()) {
-    if (!parser->Line(std::move(line), offset)) break;
-    line = std::string();
+void ReadLines(PrintFileLines* reader, PrintFileParser* parser) {
+  std::string_view line;
+  int64_t offset = 0;
+  while (reader->Next(&line, &offset)) {
+    if (!parser->Line(line, offset)) break;
   }
 }
 
@@ -301,7 +312,7 @@ void ReadLines(TextFileReader* reader, PrintFileParser* parser) {
 
 Status ReadPrintFile(std::string_view path, PrintDocument* document) {
   *document = PrintDocument();
-  TextFileReader reader;
+  PrintFileLines reader;
   if (Status status = OpenToRead(path, &reader); !status.ok()) return status;
   PrintFileParser parser(document, &document->pages, nullptr);
   ReadLines(&reader, &parser);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "platform/cp850.h"
 #include "print_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -119,6 +120,34 @@ TEST_F(PdfRendererTest, ColumnsStandAtTheirPitch) {
     EXPECT_GE(w->y_min, margin + c.line * 12.0 - 0.01) << c.word;
     EXPECT_LE(w->y_max, margin + (c.line + 1) * 12.0 + 0.5) << c.word;
   }
+}
+
+// Every printable character of code page 850 comes out as itself, whatever
+// pitch its item is printed in and however the pitches alternate on a line.
+TEST_F(PdfRendererTest, EveryCharacterAsItselfAtEveryPitch) {
+  PrintDocument d;
+  d.pages.emplace_back();
+  std::string expected;
+  for (int first = 33; first < 255; first += 32) {
+    PrintedLine line;
+    std::string letters;
+    for (int code = first; code < first + 32 && code < 255; ++code) {
+      if (code != 127) letters += static_cast<char>(code);  // 127 is a control character
+    }
+    // Two items of different pitches side by side, the second more to the right.
+    const size_t half = letters.size() / 2;
+    const int pitch = first % 64 == 33 ? kPitch17 : kPitch12;
+    line.items.push_back({1, pitch, Justification::kAsIs, letters.substr(0, half)});
+    line.items.push_back({40, pitch == kPitch17 ? kPitch12 : kPitch17, Justification::kAsIs,
+                          letters.substr(half)});
+    d.pages[0].lines.push_back(line);
+    expected += Cp850ToUtf8(letters);
+  }
+  const std::string pdf = dir_.path() + "letters.pdf";
+  ASSERT_TRUE(WritePdfFile(DocumentPages(d), pdf).ok());
+  std::string text = Capture("pdftotext -raw '" + pdf + "' -");
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+  EXPECT_EQ(text, expected);
 }
 
 // The PDF looks the same on every machine: it is set in the font it names,
