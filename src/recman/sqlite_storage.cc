@@ -17,6 +17,13 @@ namespace qav {
 namespace {
 
 constexpr int kBusyMilliseconds = 5000;
+// The page cache of an open while it holds a snapshot, in KiB. A snapshot
+// is read by walks, which read each page once in key order and keep going
+// back only to the few pages near the top of the trees, so a larger cache
+// gains nothing and only makes the reader's memory grow with the file.
+// Outside snapshots the open keeps SQLite's own cache, for the writes and
+// the searches that do go back to their pages.
+constexpr int kSnapshotCacheKiB = 64;
 
 int16_t StatusOfSqlite(int rc) {
   switch (rc & 0xFF) {
@@ -186,6 +193,12 @@ class SqliteFile : public StoredFile {
   int16_t Write(Body body);
   int16_t InsertOne(const NewRecord& record, uint32_t* position);
   int16_t AddToCount(int delta);
+  // Only the memory SQLite may keep changes, so a failure changes nothing
+  // a caller could see.
+  void SetCacheSize(int64_t size) {
+    sqlite3_exec(db_, ("PRAGMA cache_size = " + std::to_string(size)).c_str(), nullptr, nullptr,
+                 nullptr);
+  }
 
   sqlite3* db_ = nullptr;
   LockFile locks_;
@@ -194,6 +207,7 @@ class SqliteFile : public StoredFile {
   Statement begin_, begin_read_, commit_, rollback_, count_, add_count_, insert_, update_, delete_;
   KeySet keys_;
   bool snapshot_ = false;
+  int64_t cache_size_ = 0;  // the cache_size pragma outside snapshots
   // A walk has statements of its own, so that a Scan or Fetch in between
   // leaves it where it is. It runs walk_[walk_at_], then the ones after it,
   // up to walk_count_; its bound collation form is kept in walk_collation_.
@@ -242,6 +256,14 @@ int16_t SqliteFile::Open(const std::string& path, bool exclusive) {
   if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
                    nullptr) != SQLITE_OK) {
     return StatusOfSqlite(sqlite3_errcode(db_));
+  }
+  {
+    Statement cache;
+    if (cache.Prepare(db_, "PRAGMA cache_size") != SQLITE_OK ||
+        sqlite3_step(cache.get()) != SQLITE_ROW) {
+      return StatusOfSqlite(sqlite3_errcode(db_));
+    }
+    cache_size_ = sqlite3_column_int64(cache.get(), 0);
   }
 
   std::string columns, values = "?1";
@@ -361,11 +383,13 @@ int16_t SqliteFile::BeginSnapshot() {
     sqlite3_reset(rollback_.get());
   }
   snapshot_ = status == kRmOk;
+  if (snapshot_) SetCacheSize(-kSnapshotCacheKiB);
   return status;
 }
 
 int16_t SqliteFile::EndSnapshot() {
   CloseWalk();
+  if (snapshot_) SetCacheSize(cache_size_);
   snapshot_ = false;
   if (sqlite3_get_autocommit(db_)) return kRmOk;
   const int16_t status = Step(commit_);
