@@ -175,16 +175,12 @@ void KeyCursor::MoveTo(int key, const RowView& row) {
   source_ = Source::kNone;
 }
 
-void KeyCursor::DropReadAhead() {
+void KeyCursor::SetWalking(bool walking) {
   ahead_valid_ = false;
   if (walk_open_) file_->CloseWalk();
   walk_open_ = false;
   walk_anchored_ = false;
   source_ = Source::kNone;
-}
-
-void KeyCursor::SetWalking(bool walking) {
-  DropReadAhead();
   walking_ = walking;
 }
 

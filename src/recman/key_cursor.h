@@ -42,10 +42,9 @@ class KeyCursor {
   void MoveTo(int key, const RowView& row);
   // The current record is gone; Next and Previous go on from where it was.
   void ForgetRecord() { on_record_ = false; }
-  // The rows read ahead may no longer be what a lookup would return (the
-  // open's view of the file changed): the next step looks again.
-  void DropReadAhead();
-  // Whether lookups walk: from a snapshot's beginning to its end.
+  // Whether lookups walk: from a snapshot's beginning to its end. Either
+  // way the open's view of the file changes, so the rows read ahead and the
+  // walk are dropped and the next step looks again.
   void SetWalking(bool walking);
 
   bool on_record() const { return on_record_; }
