@@ -2,7 +2,13 @@
 // side by side with what a programmer would write against the same SQLite
 // file directly: one prepared statement stepped through the key order (for
 // Get Next) and one bound and stepped per search (for Get Greater or Equal).
-// Prints the time per record of each and their ratio.
+// Then the path the receipt report takes, through the record-access layer
+// over a file held in a read snapshot: for each owner (50 records in a row)
+// a greater-or-equal read on the owner's first key, then steps until the
+// record read belongs to the next owner; beside it the same walk by one
+// prepared statement, bound per owner and stepped, in one read transaction,
+// each record copied out. Prints the time per record, or per owner, of each
+// and their ratio.
 //
 //   recman_bench [--records=N] [Google Benchmark flags]
 //
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "data/record_file.h"
+#include "data/record_files.h"
 #include "platform/bytes.h"
 #include "recman/record_manager.h"
 #include "recman/status.h"
@@ -32,6 +39,10 @@ using namespace qav;
 
 constexpr int kRecordLength = 100;
 constexpr int kSearches = 1 << 16;
+// The owner walks: ids are even, so an owner's 50 records take 100 ids.
+constexpr uint32_t kOwnerRecords = 50;
+constexpr uint32_t kOwnerIds = 2 * kOwnerRecords;
+constexpr int16_t kLayerFile = 1;
 
 std::string g_path;
 int g_records = 1000000;
@@ -155,10 +166,73 @@ void BM_SqliteSeek(benchmark::State& state) {
   }
 }
 
+uint32_t OwnerCount() { return static_cast<uint32_t>(g_records) / kOwnerRecords; }
+
+// Each iteration walks one owner's records, owner after owner.
+void BM_LayerOwnerWalk(benchmark::State& state) {
+  std::array<char, kRecordLength> record{};
+  SetOpenFailureHandler([](const std::string& message, int16_t) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::abort();
+  });
+  if (OpenRecordFile(kLayerFile, g_path, record.data(), record.size()) != 0 ||
+      BeginReadSnapshot(kLayerFile) != 0) {
+    std::abort();
+  }
+  uint32_t owner = 0;
+  size_t records = 0;
+  for (auto _ : state) {
+    char key[4];
+    WriteLittleEndian32(owner * kOwnerIds, key);
+    const uint32_t end = (owner + 1) * kOwnerIds;
+    int16_t status = ReadByKey(kLayerFile, 0, std::string_view(key, 4), 1);
+    while (status == 0 && ReadLittleEndian32(record.data()) < end) {
+      ++records;
+      status = StepRecord(kLayerFile, 1);
+    }
+    if (status != 0 && status != kEndOfFile) std::abort();
+    benchmark::DoNotOptimize(record);
+    owner = (owner + 1) % OwnerCount();
+  }
+  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
+                                                 benchmark::Counter::kAvgIterations);
+  EndReadSnapshot(kLayerFile);
+  ResetRecordFiles();
+}
+
+void BM_SqliteOwnerWalk(benchmark::State& state) {
+  Direct d("SELECT position, data, k0 FROM records WHERE k0 >= ?1 ORDER BY k0, position");
+  if (sqlite3_exec(d.db, "BEGIN; SELECT count(*) FROM definition", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    std::abort();
+  }
+  uint32_t owner = 0;
+  size_t records = 0;
+  for (auto _ : state) {
+    const uint32_t first = owner * kOwnerIds, end = first + kOwnerIds;
+    unsigned char collation[4];  // the binary key as SQLite orders it: big-endian
+    for (int b = 0; b < 4; ++b) collation[b] = static_cast<unsigned char>(first >> (8 * (3 - b)));
+    sqlite3_bind_blob(d.stmt, 1, collation, 4, SQLITE_STATIC);
+    while (sqlite3_step(d.stmt) == SQLITE_ROW) {
+      d.Take();
+      if (ReadLittleEndian32(d.data.data()) >= end) break;
+      ++records;
+    }
+    sqlite3_reset(d.stmt);
+    benchmark::DoNotOptimize(d.data);
+    owner = (owner + 1) % OwnerCount();
+  }
+  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
+                                                 benchmark::Counter::kAvgIterations);
+  sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 BENCHMARK(BM_RecordManagerGetNext);
 BENCHMARK(BM_SqliteStep);
 BENCHMARK(BM_RecordManagerGetGreaterOrEqual);
 BENCHMARK(BM_SqliteSeek);
+BENCHMARK(BM_LayerOwnerWalk);
+BENCHMARK(BM_SqliteOwnerWalk);
 
 // The console output, plus the time per iteration of each run for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -198,6 +272,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("Get Next", "BM_RecordManagerGetNext", "BM_SqliteStep");
   reporter.PrintRatio("Get Greater or Equal", "BM_RecordManagerGetGreaterOrEqual", "BM_SqliteSeek");
+  reporter.PrintRatio("Owner walks (layer)", "BM_LayerOwnerWalk", "BM_SqliteOwnerWalk");
   for (const char* suffix : {"", "-wal", "-shm", ".lck"}) std::filesystem::remove(g_path + suffix);
   benchmark::Shutdown();
   return 0;

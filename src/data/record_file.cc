@@ -113,6 +113,18 @@ int16_t RecordFile::Read(RecordOperation operation, int key, std::string_view ke
   return KeyedRead(static_cast<int16_t>(code), key, key_value, 0, record, found_key);
 }
 
+int16_t RecordFile::ReadInto(RecordOperation operation, int key, char* key_buffer,
+                             size_t key_size, char* record, size_t record_size, ReadLock lock) {
+  if (!IsKeyedRead(operation)) return kRmInvalidOperation;
+  const int code = lock == ReadLock::kRecord ? operation + kLockBias : operation;
+  uint32_t length = static_cast<uint32_t>(record_size);
+  const int16_t status = RecordManagerCall(
+      static_cast<int16_t>(code), block_.data(), record, &length, key_buffer,
+      static_cast<int16_t>(std::min<size_t>(key_size, INT16_MAX)), static_cast<int16_t>(key));
+  if (status == kRmOk) key_ = key;
+  return status;
+}
+
 int16_t RecordFile::ReadAt(uint32_t position, int key, std::string* record,
                            std::string* found_key, ReadLock lock) {
   const int code = lock == ReadLock::kRecord ? kOpGetDirect + kLockBias : kOpGetDirect;

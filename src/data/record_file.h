@@ -70,6 +70,13 @@ class RecordFile {
   int16_t Read(RecordOperation operation, int key, std::string_view key_value,
                std::string* record, std::string* found_key = nullptr,
                ReadLock lock = ReadLock::kNone);
+  // Read without copies, for walks: the value searched for is read from
+  // `key_buffer`, which then receives the key value found, and the record
+  // goes straight to `record`. Both buffers are the caller's and must hold
+  // the key's length and the record length (else the record manager's 21 or
+  // 22); a read that fails changes neither.
+  int16_t ReadInto(RecordOperation operation, int key, char* key_buffer, size_t key_size,
+                   char* record, size_t record_size, ReadLock lock = ReadLock::kNone);
   // Get Direct: the record at `position`, which then becomes the current
   // record in the order of key `key`.
   int16_t ReadAt(uint32_t position, int key, std::string* record,

@@ -35,7 +35,10 @@ struct FileSlot {
   char* buffer = nullptr;
   size_t buffer_size = 0;
   int16_t key_number = 0;
-  std::string current_key;
+  std::string current_key;  // always the length of key key_number
+  // Where a read puts the record when the caller's buffer is shorter than
+  // the record length; allocated at open, so a read allocates nothing.
+  std::string spare;
   int16_t lock_mode = 0;
   bool snapshot = false;  // between BeginReadSnapshot and EndReadSnapshot
 };
@@ -65,9 +68,15 @@ int FindSlot(int16_t file) {
   return -free_slot;
 }
 
+// Every read comes here first. Files take the highest free slot, so the
+// search runs downward and ends at the file.
 FileSlot* OpenSlot(int16_t file) {
-  const int slot = FindSlot(file);
-  return slot >= 1 ? &State().slots[static_cast<size_t>(slot)] : nullptr;
+  if (file == 0) return nullptr;
+  std::array<FileSlot, kRecordSlots + 1>& slots = State().slots;
+  for (size_t i = kRecordSlots; i >= 1; --i) {
+    if (slots[i].file_number == file) return &slots[i];
+  }
+  return nullptr;
 }
 
 // The length of a key of the file; 0 when it has no such key.
@@ -86,6 +95,23 @@ void TakeRead(FileSlot& slot, const std::string& record, const std::string& key)
   slot.current_key = key.substr(0, slot.current_key.size());
 }
 
+// One read through the slot's buffers. The current key holds the value
+// searched for and receives the key found; the record goes straight into
+// the caller's buffer when it takes the whole record, else through the
+// spare one. `into_caller` false passes over the record (a step that only
+// moves on).
+int16_t SlotRead(FileSlot& slot, RecordOperation operation, ReadLock lock, bool into_caller) {
+  const bool direct = into_caller && slot.buffer != nullptr && slot.buffer_size >= slot.spare.size();
+  char* record = direct ? slot.buffer : slot.spare.data();
+  const size_t size = direct ? slot.buffer_size : slot.spare.size();
+  const int16_t status = slot.file->ReadInto(operation, slot.key_number, slot.current_key.data(),
+                                             slot.current_key.size(), record, size, lock);
+  if (status == kRmOk && into_caller && !direct && slot.buffer != nullptr) {
+    std::memcpy(slot.buffer, slot.spare.data(), std::min(slot.spare.size(), slot.buffer_size));
+  }
+  return status;
+}
+
 // The lock-aware read: copies the record into the caller's buffer and keeps
 // the key returned as the current key; waits while locked in lock mode 1.
 // A snapshot is read without locks: it is there to be read, not changed.
@@ -94,11 +120,9 @@ int16_t ManagerCall(FileSlot& slot, RecordOperation operation) {
       slot.lock_mode != 0 && !slot.snapshot ? ReadLock::kRecord : ReadLock::kNone;
   int attempts = 0;
   int16_t status;
-  std::string record, key;
   while (true) {
     if (attempts == 1) ShowMessageBox(24, LockMessageText());
-    status = slot.file->Read(operation, slot.key_number, slot.current_key, &record, &key, lock);
-    if (status == kRmOk) TakeRead(slot, record, key);
+    status = SlotRead(slot, operation, lock, /*into_caller=*/true);
     if ((status == kRmRecordInUse || status == kRmFileInUse) && slot.lock_mode == 1) {
       SleepMilliseconds(static_cast<int>(std::lround(10000 * RandomUnit() + 1)));
       if (attempts < 2) ++attempts;
@@ -239,6 +263,7 @@ int16_t OpenRecordFile(int16_t file, std::string_view name, void* buffer, size_t
   if (status == kRmOk) {
     slot.name = std::string(name);
     slot.current_key.assign(static_cast<size_t>(KeyLength(slot, 0)), '\0');
+    slot.spare.assign(slot.file->definition().record_length, '\0');
     return kRmOk;
   }
   slot = FileSlot{};  // nothing is open under this number
@@ -265,9 +290,8 @@ int16_t ReadByKey(int16_t file, int16_t key_number, std::string_view value, int 
   const int length = KeyLength(*slot, key_number);
   if (length == 0) return kNoSuchKey;
   slot->key_number = key_number;
-  std::string key(value.substr(0, static_cast<size_t>(length)));
-  key.resize(static_cast<size_t>(length), '\0');
-  slot->current_key = key;
+  slot->current_key.assign(value.substr(0, static_cast<size_t>(length)));
+  slot->current_key.resize(static_cast<size_t>(length), '\0');
   return ManagerCall(*slot, direction == 0  ? kOpGetEqual
                             : direction > 0 ? kOpGetGreaterOrEqual
                                             : kOpGetLessOrEqual);
@@ -280,10 +304,8 @@ int16_t StepRecord(int16_t file, int count) {
   int16_t status = kRmOk;
   // The steps before the last pass over records without reading them into
   // the caller's buffer, locking or waiting; only the key moves on.
-  std::string key;
   for (int remaining = std::abs(count); remaining > 1 && status == kRmOk; --remaining) {
-    status = slot->file->Read(operation, slot->key_number, slot->current_key, nullptr, &key);
-    if (status == kRmOk) slot->current_key = key.substr(0, slot->current_key.size());
+    status = SlotRead(*slot, operation, ReadLock::kNone, /*into_caller=*/false);
   }
   if (count != 0 && status == kRmOk) status = ManagerCall(*slot, operation);
   return status;

@@ -7,7 +7,10 @@
 //
 // Rows are read ahead while stepping (8 at first, doubling up to 64 KiB of
 // records) and handed out while the file's change stamp stays the same; any
-// write to the file, by any open, makes the next step look again.
+// write to the file, by any open, makes the next step look again. While the
+// open holds a snapshot nothing can change, so a lookup opens a walk
+// (storage.h) and the steps in its direction go on with it, one row each,
+// as long as each row it gave became the current record.
 //
 // Lookups do not move the position: the caller moves it with MoveTo once
 // the read has succeeded, so a read that fails leaves everything as it was.
@@ -29,19 +32,20 @@ class KeyCursor {
   explicit KeyCursor(StoredFile* file);
 
   // Each lookup sets *row to a row that stays valid until the next call.
-  int16_t Seek(KeySeek seek, int key, const std::string& collation, const StoredRow** row);
-  int16_t Step(int key, bool forward, const StoredRow** row);
-  int16_t Direct(int key, uint32_t position, const StoredRow** row);
+  int16_t Seek(KeySeek seek, int key, const std::string& collation, const RowView** row);
+  int16_t Step(int key, bool forward, const RowView** row);
+  int16_t Direct(int key, uint32_t position, const RowView** row);
   // The change stamp read before the last lookup.
   uint64_t LookupStamp() const { return lookup_stamp_; }
 
   // Makes the row (the last lookup's or any other) the current record.
-  void MoveTo(int key, const StoredRow* row);
+  void MoveTo(int key, const RowView& row);
   // The current record is gone; Next and Previous go on from where it was.
   void ForgetRecord() { on_record_ = false; }
-  // The rows read ahead may no longer be what a lookup would return (the
-  // open's view of the file changed): the next step looks again.
-  void DropReadAhead() { ahead_valid_ = false; }
+  // Whether lookups walk: from a snapshot's beginning to its end. Either
+  // way the open's view of the file changes, so the rows read ahead and the
+  // walk are dropped and the next step looks again.
+  void SetWalking(bool walking);
 
   bool on_record() const { return on_record_; }
   uint32_t position() const { return position_; }
@@ -49,6 +53,12 @@ class KeyCursor {
  private:
   int16_t Scan(int key, bool forward, const std::string* collation, int64_t position,
                size_t limit, bool stepping);
+  // The first row from a starting point as Scan takes it, by a walk when
+  // walking, else by a scan of `limit` rows; kRmEndOfFile when none.
+  int16_t Find(int key, bool forward, const std::string* collation, int64_t position,
+               size_t limit, bool stepping, const RowView** row);
+  int16_t WalkOn(const RowView** row);
+  const RowView* HandOut(const StoredRow& row);
 
   StoredFile* file_;
   size_t max_batch_;
@@ -72,6 +82,19 @@ class KeyCursor {
   bool ahead_forward_ = true;
   uint64_t ahead_stamp_ = 0;
   size_t batch_ = 0;
+
+  // The walk: open on walk_key_ in walk_forward_'s direction; anchored
+  // while the position is the row it gave last.
+  bool walking_ = false;
+  bool walk_open_ = false;
+  bool walk_anchored_ = false;
+  int walk_key_ = 0;
+  bool walk_forward_ = true;
+
+  // The row the last lookup handed out, and where it came from.
+  enum class Source { kNone, kAhead, kWalk };
+  RowView view_;
+  Source source_ = Source::kNone;
 
   uint64_t lookup_stamp_ = 0;
   StoredRow direct_;

@@ -136,7 +136,7 @@ int16_t DoCreate(const Call& call) {
 }
 
 // Finds the record a read asks for, without moving anything.
-int16_t Lookup(OpenFile& file, int operation, const Call& call, const StoredRow** row) {
+int16_t Lookup(OpenFile& file, int operation, const Call& call, const RowView** row) {
   const FileDefinition& definition = file.file->definition();
   const int key = call.key_number;
   KeyCursor& cursor = file.cursor;
@@ -173,8 +173,9 @@ int16_t DoRead(OpenFile& file, int operation, bool lock, const Call& call) {
   // A lock is taken to change the record, which a snapshot's reader cannot.
   if (lock && file.snapshot) return FailRead(call, kRmInvalidOperation);
   StoredRow fresh;
+  RowView fresh_view;
   for (int attempt = 0;; ++attempt) {
-    const StoredRow* row = nullptr;
+    const RowView* row = nullptr;
     if (const int16_t status = Lookup(file, operation, call, &row); status != kRmOk) {
       return FailRead(call, status);
     }
@@ -195,7 +196,8 @@ int16_t DoRead(OpenFile& file, int operation, bool lock, const Call& call) {
                                     ? kRmRecordInUse
                                     : status);
         }
-        row = &fresh;
+        fresh_view = RowView{fresh.position, fresh.data, fresh.collation};
+        row = &fresh_view;
       }
     }
     // The stored bytes are never trusted to have the file's length: the key
@@ -211,7 +213,7 @@ int16_t DoRead(OpenFile& file, int operation, bool lock, const Call& call) {
     if (newly_locked) file.locked = row->position;
     ReturnKey(call, definition, call.key_number, row->data);
     const int16_t status = ReturnData(call, row->data);
-    file.cursor.MoveTo(call.key_number, row);
+    file.cursor.MoveTo(call.key_number, *row);
     return status;
   }
 }
@@ -238,8 +240,8 @@ int16_t DoInsert(OpenFile& file, const Call& call) {
     return status;
   }
   ReturnKey(call, definition, call.key_number, record.data);
-  const StoredRow row{position, record.data, record.collations[call.key_number]};
-  file.cursor.MoveTo(call.key_number, &row);
+  const RowView row{position, record.data, record.collations[call.key_number]};
+  file.cursor.MoveTo(call.key_number, row);
   return kRmOk;
 }
 
@@ -258,8 +260,8 @@ int16_t DoUpdate(OpenFile& file, const Call& call) {
   if (taken) file.file->UnlockRecord(position);
   if (status != kRmOk) return status;
   ReturnKey(call, definition, call.key_number, record.data);
-  const StoredRow row{position, record.data, record.collations[call.key_number]};
-  file.cursor.MoveTo(call.key_number, &row);
+  const RowView row{position, record.data, record.collations[call.key_number]};
+  file.cursor.MoveTo(call.key_number, row);
   return kRmOk;
 }
 
@@ -301,17 +303,18 @@ int16_t DoBeginSnapshot(OpenFile& file) {
   const int16_t status = file.file->BeginSnapshot();
   if (status != kRmOk) return status;
   file.snapshot = true;
-  file.cursor.DropReadAhead();
+  file.cursor.SetWalking(true);
   return kRmOk;
 }
 
 int16_t DoEndSnapshot(OpenFile& file) {
   if (!file.snapshot) return kRmOk;
+  // Rows read in the snapshot may be older than the file now; the walk
+  // closes before the snapshot's read ends.
+  file.cursor.SetWalking(false);
   const int16_t status = file.file->EndSnapshot();
   if (status != kRmOk) return status;
   file.snapshot = false;
-  // Rows read ahead in the snapshot may be older than the file now.
-  file.cursor.DropReadAhead();
   return kRmOk;
 }
 

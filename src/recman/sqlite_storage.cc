@@ -18,6 +18,13 @@ namespace qav {
 namespace {
 
 constexpr int kBusyMilliseconds = 5000;
+// The page cache of an open while it holds a snapshot, in KiB. A snapshot
+// is read by walks, which read each page once in key order and keep going
+// back only to the few pages near the top of the trees, so a larger cache
+// gains nothing and only makes the reader's memory grow with the file.
+// Outside snapshots the open keeps SQLite's own cache, for the writes and
+// the searches that do go back to their pages.
+constexpr int kSnapshotCacheKiB = 64;
 
 // InsertFrom stores its records up to this many to one INSERT statement (as
 // many as SQLite's limit of bound values allows): a statement's own work,
@@ -105,7 +112,8 @@ void SyncFolderOf(const std::string& path) {
 std::string KeyColumn(size_t key) { return std::string("k").append(std::to_string(key)); }
 
 // A prepared statement, reset after every use so that no read transaction
-// outlives a call (but the one a snapshot holds on purpose).
+// outlives a call (but in a snapshot, which holds one on purpose and where
+// a walk keeps its statement stepping between calls).
 class Statement {
  public:
   Statement() = default;
@@ -175,9 +183,14 @@ class SqliteFile : public StoredFile {
   uint64_t ChangeStamp() override { return locks_.ChangeStamp(); }
   int16_t BeginSnapshot() override;
   int16_t EndSnapshot() override;
+  int16_t OpenWalk(int key, bool forward, const std::string* collation,
+                   int64_t position) override;
+  int16_t NextInWalk(RowView* row) override;
+  void CloseWalk() override;
 
  private:
-  int16_t PrepareKey(int key);
+  using KeySet = std::vector<std::unique_ptr<KeyStatements>>;
+  int16_t PrepareKey(KeySet& set, int key);
   int16_t Collect(const Statement& statement, size_t limit, std::vector<StoredRow>* rows,
                   size_t* used);
   int16_t ScanInto(int key, bool forward, const std::string* collation, int64_t position,
@@ -189,13 +202,29 @@ class SqliteFile : public StoredFile {
   int16_t InsertOne(const NewRecord& record, uint32_t* position);
   int16_t InsertBatch(size_t* failed);
   int16_t AddToCount(int delta);
+  // Only the memory SQLite may keep changes, so a failure changes nothing
+  // a caller could see.
+  void SetCacheSize(int64_t size) {
+    sqlite3_exec(db_, ("PRAGMA cache_size = " + std::to_string(size)).c_str(), nullptr, nullptr,
+                 nullptr);
+  }
 
   sqlite3* db_ = nullptr;
   LockFile locks_;
   FileDefinition definition_;
   // Declared after db_ so that they are finalized before it closes.
   Statement begin_, begin_read_, commit_, rollback_, count_, add_count_, insert_, update_, delete_;
-  std::vector<std::unique_ptr<KeyStatements>> keys_;
+  KeySet keys_;
+  bool snapshot_ = false;
+  int64_t cache_size_ = 0;  // the cache_size pragma outside snapshots
+  // A walk has statements of its own, so that a Scan or Fetch in between
+  // leaves it where it is. It runs walk_[walk_at_], then the ones after it,
+  // up to walk_count_; its bound collation form is kept in walk_collation_.
+  KeySet walk_keys_;
+  sqlite3_stmt* walk_[2] = {nullptr, nullptr};
+  int walk_count_ = 0;
+  int walk_at_ = 0;
+  std::string walk_collation_;
   // InsertFrom's statement of batch_.size() rows, prepared on first use, and
   // the records of the batch being filled.
   Statement insert_batch_;
@@ -241,6 +270,14 @@ int16_t SqliteFile::Open(const std::string& path, bool exclusive) {
                    nullptr) != SQLITE_OK) {
     return StatusOfSqlite(sqlite3_errcode(db_));
   }
+  {
+    Statement cache;
+    if (cache.Prepare(db_, "PRAGMA cache_size") != SQLITE_OK ||
+        sqlite3_step(cache.get()) != SQLITE_ROW) {
+      return StatusOfSqlite(sqlite3_errcode(db_));
+    }
+    cache_size_ = sqlite3_column_int64(cache.get(), 0);
+  }
 
   std::string columns, values = "?1";
   std::string assignments = "data = ?1";
@@ -270,11 +307,12 @@ int16_t SqliteFile::Open(const std::string& path, bool exclusive) {
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? kRmNotARecordFile : StatusOfSqlite(rc);
   }
   keys_.resize(definition_.keys.size());
+  walk_keys_.resize(definition_.keys.size());
   return kRmOk;
 }
 
-int16_t SqliteFile::PrepareKey(int key) {
-  if (keys_[key]) return kRmOk;
+int16_t SqliteFile::PrepareKey(KeySet& set, int key) {
+  if (set[key]) return kRmOk;
   auto statements = std::make_unique<KeyStatements>();
   const std::string k = KeyColumn(key);
   const std::string select = "SELECT position, data, " + k + " FROM records ";
@@ -300,8 +338,15 @@ int16_t SqliteFile::PrepareKey(int key) {
     const int rc = entry.statement->Prepare(db_, entry.sql);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? kRmNotARecordFile : StatusOfSqlite(rc);
   }
-  keys_[key] = std::move(statements);
+  set[key] = std::move(statements);
   return kRmOk;
+}
+
+// The column's bytes where SQLite keeps them, until the statement moves.
+std::string_view ColumnView(sqlite3_stmt* stmt, int column) {
+  const void* blob = sqlite3_column_blob(stmt, column);
+  if (blob == nullptr) return {};
+  return {static_cast<const char*>(blob), static_cast<size_t>(sqlite3_column_bytes(stmt, column))};
 }
 
 void AssignBlob(sqlite3_stmt* stmt, int column, std::string* out) {
@@ -350,14 +395,79 @@ int16_t SqliteFile::BeginSnapshot() {
     Step(rollback_);
     sqlite3_reset(rollback_.get());
   }
+  snapshot_ = status == kRmOk;
+  if (snapshot_) SetCacheSize(-kSnapshotCacheKiB);
   return status;
 }
 
 int16_t SqliteFile::EndSnapshot() {
+  CloseWalk();
+  if (snapshot_) SetCacheSize(cache_size_);
+  snapshot_ = false;
   if (sqlite3_get_autocommit(db_)) return kRmOk;
   const int16_t status = Step(commit_);
   sqlite3_reset(commit_.get());
   return status;
+}
+
+// The statements are those of ScanInto, bound with no limit (-1).
+int16_t SqliteFile::OpenWalk(int key, bool forward, const std::string* collation,
+                             int64_t position) {
+  CloseWalk();
+  if (!snapshot_) return kRmInvalidOperation;
+  if (const int16_t status = PrepareKey(walk_keys_, key); status != kRmOk) return status;
+  KeyStatements& s = *walk_keys_[key];
+  if (collation == nullptr) {
+    walk_[walk_count_++] = (forward ? s.first : s.last).get();
+    sqlite3_bind_int64(walk_[0], 1, -1);
+    return kRmOk;
+  }
+  walk_collation_ = *collation;
+  if (forward ? position < 1 : position > kMaxPosition) {
+    walk_[walk_count_++] = (forward ? s.from : s.to).get();
+    BindBlob(walk_[0], 1, walk_collation_);
+    sqlite3_bind_int64(walk_[0], 2, -1);
+    return kRmOk;
+  }
+  if (forward ? position < kMaxPosition : position > 1) {
+    sqlite3_stmt* tie = (forward ? s.after_tie : s.before_tie).get();
+    BindBlob(tie, 1, walk_collation_);
+    sqlite3_bind_int64(tie, 2, position);
+    sqlite3_bind_int64(tie, 3, -1);
+    walk_[walk_count_++] = tie;
+  }
+  sqlite3_stmt* beyond = (forward ? s.after : s.before).get();
+  BindBlob(beyond, 1, walk_collation_);
+  sqlite3_bind_int64(beyond, 2, -1);
+  walk_[walk_count_++] = beyond;
+  return kRmOk;
+}
+
+int16_t SqliteFile::NextInWalk(RowView* row) {
+  while (walk_at_ < walk_count_) {
+    sqlite3_stmt* stmt = walk_[walk_at_];
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      row->position = static_cast<uint32_t>(sqlite3_column_int64(stmt, 0));
+      row->data = ColumnView(stmt, 1);
+      row->collation = ColumnView(stmt, 2);
+      return kRmOk;
+    }
+    if (rc != SQLITE_DONE) {
+      CloseWalk();
+      return StatusOfSqlite(rc);
+    }
+    // Reset at once: stepping a finished statement again would run it anew.
+    sqlite3_reset(stmt);
+    ++walk_at_;
+  }
+  return kRmEndOfFile;
+}
+
+void SqliteFile::CloseWalk() {
+  for (int i = walk_at_; i < walk_count_; ++i) sqlite3_reset(walk_[i]);
+  walk_count_ = 0;
+  walk_at_ = 0;
 }
 
 int16_t SqliteFile::Scan(int key, bool forward, const std::string* collation, int64_t position,
@@ -371,7 +481,7 @@ int16_t SqliteFile::Scan(int key, bool forward, const std::string* collation, in
 int16_t SqliteFile::ScanInto(int key, bool forward, const std::string* collation,
                              int64_t position, size_t limit, std::vector<StoredRow>* rows,
                              size_t* used) {
-  if (const int16_t status = PrepareKey(key); status != kRmOk) return status;
+  if (const int16_t status = PrepareKey(keys_, key); status != kRmOk) return status;
   KeyStatements& s = *keys_[key];
   const int64_t want = static_cast<int64_t>(limit);
   if (collation == nullptr) {
@@ -404,7 +514,7 @@ int16_t SqliteFile::ScanInto(int key, bool forward, const std::string* collation
 }
 
 int16_t SqliteFile::Fetch(int key, uint32_t position, StoredRow* row) {
-  if (const int16_t status = PrepareKey(key); status != kRmOk) return status;
+  if (const int16_t status = PrepareKey(keys_, key); status != kRmOk) return status;
   const Statement& fetch = keys_[key]->fetch;
   sqlite3_bind_int64(fetch.get(), 1, position);
   std::vector<StoredRow> rows;

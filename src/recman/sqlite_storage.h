@@ -25,7 +25,9 @@
 // writers wait up to 5 seconds for each other and then give kRmFileInUse.
 // A snapshot is a read transaction held open from its first read: WAL mode
 // keeps what it read for it until it ends (the WAL cannot be checkpointed
-// past it meanwhile, so a snapshot is meant to last one report).
+// past it meanwhile, so a snapshot is meant to last one report). Inside it a
+// walk keeps its statement stepping between calls, and the open's page
+// cache is kept small: walks read each page once.
 //
 // Create builds the new database beside the path (path + ".new") and renames
 // it into place, so a crash during Create leaves the old file or the new one.

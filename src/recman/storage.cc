@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "recman/sqlite_storage.h"
+#include "recman/status.h"
 
 namespace qav {
 namespace {
@@ -35,6 +36,13 @@ bool LiesIn(std::string_view path, std::string_view folder) {
 }
 
 }  // namespace
+
+int16_t StoredFile::OpenWalk(int /*key*/, bool /*forward*/, const std::string* /*collation*/,
+                             int64_t /*position*/) {
+  return kRmInvalidOperation;
+}
+
+int16_t StoredFile::NextInWalk(RowView* /*row*/) { return kRmInvalidOperation; }
 
 Storage& StorageFor(std::string_view path) {
   static SqliteStorage sqlite;

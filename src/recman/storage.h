@@ -27,6 +27,14 @@ struct StoredRow {
   std::string collation;  // of the key the row was looked up by
 };
 
+// A row where the backend keeps it, for reading without a copy; valid as
+// long as the call that produced it says.
+struct RowView {
+  uint32_t position = 0;
+  std::string_view data;
+  std::string_view collation;  // of the key the row was looked up by
+};
+
 // A record with the collation form of each of its keys, in key order.
 struct NewRecord {
   std::string data;
@@ -62,6 +70,20 @@ class StoredFile {
                        size_t limit, std::vector<StoredRow>* rows) = 0;
   // kRmInvalidPosition when no row has that position.
   virtual int16_t Fetch(int key, uint32_t position, StoredRow* row) = 0;
+
+  // A walk: the rows Scan would give with no limit, handed out one at a time
+  // from a read kept open between calls, so that a long walk costs one
+  // search and then one step per row instead of a search per batch. Only
+  // while this open holds a snapshot, when nothing can change under it;
+  // otherwise, and on a backend without walks, OpenWalk gives
+  // kRmInvalidOperation and the caller scans instead. NextInWalk gives
+  // kRmEndOfFile after the last row (and from then on); its row stays valid
+  // until the walk moves, is opened again or closed. Count, Scan and Fetch
+  // leave the walk where it is. EndSnapshot closes it.
+  virtual int16_t OpenWalk(int key, bool forward, const std::string* collation,
+                           int64_t position);
+  virtual int16_t NextInWalk(RowView* row);
+  virtual void CloseWalk() {}
 
   // Each write is one transaction: all of it or nothing.
   virtual int16_t Insert(const NewRecord& record, uint32_t* position) = 0;

@@ -164,6 +164,48 @@ TEST_F(RecordFilesTest, LongRecordsAreCopiedAsFarAsTheBufferGoes) {
   EXPECT_EQ(std::string(record_, sizeof record_), std::string(sizeof record_, '\0'));
 }
 
+// A file read in a snapshot (where the record manager walks) and the same
+// file read without one give the same statuses, records and keys, through a
+// caller's buffer that takes the whole record or only part of it.
+TEST_F(RecordFilesTest, ASnapshotIsReadAsWithoutOne) {
+  std::filesystem::create_directories(Path("DADES"));
+  std::vector<std::string> items;
+  const char* names[] = {"aaaa", "BBBB", "bbbb", "cccc"};
+  for (uint16_t id = 1; id <= 14; ++id) items.push_back(Item(id * 5, names[id % 4]));
+  Fill(items);
+  struct Read {
+    int16_t key_number;  // -1: a step of `count`
+    std::string value;
+    int count;
+  } const reads[] = {
+      {0, Id(0), 1},    {-1, "", 1},      {-1, "", 1},   {-1, "", 3},    {-1, "", -2},
+      {-1, "", 9},      {-1, "", 1},      {-1, "", 1},   {-1, "", -1},   {0, Id(33), 0},
+      {0, Id(33), -1},  {-1, "", 1},      {1, "b", 1},   {-1, "", 2},    {-1, "", -1},
+      {-1, "", -1},     {1, "zzzz", 1},   {-1, "", 1},   {1, "BBBB", 0}, {-1, "", -9},
+      {-1, "", 1},      {0, Id(70), -1},  {-1, "", 1},   {-1, "", -14},  {-1, "", 14},
+  };
+  for (size_t size : {sizeof record_, size_t{5}}) {
+    char buffers[2][12] = {};
+    ASSERT_EQ(OpenRecordFile(1, Path("DADES\\Items"), buffers[0], size), 0);
+    ASSERT_EQ(OpenRecordFile(2, Path("DADES\\Items"), buffers[1], size), 0);
+    ASSERT_EQ(BeginReadSnapshot(1), 0);
+    for (size_t i = 0; i < std::size(reads); ++i) {
+      const Read& r = reads[i];
+      int16_t status[2];
+      for (int16_t file : {1, 2}) {
+        status[file - 1] = r.key_number < 0 ? StepRecord(file, r.count)
+                                            : ReadByKey(file, r.key_number, r.value, r.count);
+      }
+      EXPECT_EQ(status[0], status[1]) << "size " << size << ", read " << i;
+      EXPECT_EQ(std::string(buffers[0], 12), std::string(buffers[1], 12)) << "read " << i;
+      EXPECT_EQ(CurrentKey(1), CurrentKey(2)) << "read " << i;
+      EXPECT_EQ(RecordPosition(1, 0), RecordPosition(2, 0)) << "read " << i;
+    }
+    EXPECT_EQ(EndReadSnapshot(1), 0);
+    ASSERT_EQ(ResetRecordFiles(), 0);
+  }
+}
+
 TEST_F(RecordFilesTest, TableLimitsAndFilesNotOpen) {
   std::filesystem::create_directories(Path("DADES"));
   ASSERT_EQ(OpenRecordFile(1, Path("DADES\\Items"), record_, sizeof record_), 0);

@@ -551,6 +551,64 @@ TEST_F(RecordManagerTest, ASnapshotReadsTheFileAsItStoodWhileOthersWrite) {
   EXPECT_EQ(reader.Insert(Person{120, "", 0, ""}.Record()), kRmOk);
 }
 
+// Inside a snapshot the reads walk one statement kept open between calls;
+// outside they scan in batches. Over a random run of every read, key
+// changes, ends of the file and failed searches included, both give the
+// same statuses, records, keys and positions.
+TEST_F(RecordManagerTest, ASnapshotReadsAsReadsWithoutOne) {
+  std::mt19937 random(4711);
+  const char* names[] = {"anna  ", "ANNA  ", "bob   ", "carl  ", "dora  "};
+  std::vector<Person> people;
+  for (uint16_t id = 1; id <= 120; ++id) {
+    people.push_back(Person{static_cast<uint16_t>(id * 3), names[random() % std::size(names)],
+                            static_cast<uint32_t>(random() % 6), random() % 2 ? "ab" : "ba"});
+  }
+  std::vector<uint32_t> positions;
+  {
+    RecordFile writer;
+    ASSERT_EQ(writer.Open(path_), kRmOk);
+    for (const auto& [id, position] : InsertAll(writer, people)) positions.push_back(position);
+  }
+  positions.push_back(9999);  // no such record
+  RecordFile walking, scanning;
+  ASSERT_EQ(walking.Open(path_), kRmOk);
+  ASSERT_EQ(scanning.Open(path_), kRmOk);
+  ASSERT_EQ(walking.BeginSnapshot(), kRmOk);
+
+  // Steps more often than searches, so that walks grow long.
+  const RecordOperation operations[] = {
+      kOpGetNext,  kOpGetNext,  kOpGetNext,  kOpGetNext,           kOpGetPrevious,
+      kOpGetPrevious, kOpGetFirst, kOpGetLast, kOpGetEqual,         kOpGetGreater,
+      kOpGetGreaterOrEqual, kOpGetLess, kOpGetLessOrEqual, kOpGetDirect,  // ReadAt
+  };
+  // Where each key's value lies in the record.
+  const std::pair<size_t, size_t> key_bytes[] = {{0, 2}, {2, 6}, {8, 6}};
+  int key = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const RecordOperation operation = operations[random() % std::size(operations)];
+    if (random() % 8 == 0) key = static_cast<int>(random() % 3);
+    std::string value = people[random() % people.size()].Record().substr(key_bytes[key].first,
+                                                                        key_bytes[key].second);
+    if (random() % 3 == 0) value.back() = static_cast<char>(value.back() + 1);  // often missing
+    const uint32_t direct = positions[random() % positions.size()];
+    std::string record[2], found[2];
+    int16_t status[2];
+    uint32_t position[2] = {0, 0};
+    RecordFile* files[2] = {&walking, &scanning};
+    for (int f = 0; f < 2; ++f) {
+      status[f] = operation == kOpGetDirect
+                      ? files[f]->ReadAt(direct, key, &record[f], &found[f])
+                      : files[f]->Read(operation, key, value, &record[f], &found[f]);
+      files[f]->Position(&position[f]);
+    }
+    ASSERT_EQ(status[0], status[1]) << "read " << i << ": " << operation << " key " << key;
+    EXPECT_EQ(record[0], record[1]) << "read " << i;
+    EXPECT_EQ(found[0], found[1]) << "read " << i;
+    EXPECT_EQ(position[0], position[1]) << "read " << i;
+  }
+  EXPECT_EQ(walking.EndSnapshot(), kRmOk);
+}
+
 TEST_F(RecordManagerTest, AStoredRecordOfAnotherLengthIsDamaged) {
   std::map<uint16_t, uint32_t> positions;
   {

@@ -163,6 +163,69 @@ TEST_F(SqliteStorageTest, RecordsAndPositionsOutliveClosing) {
   EXPECT_EQ(Person::IdOf(record), 0x22);
 }
 
+// A walk gives the rows Scan gives from the same starting point, one at a
+// time, whatever other reads come in between, and stays at its end.
+TEST_F(SqliteStorageTest, AWalkGivesWhatAScanGives) {
+  const std::string path = dir_.path() + "ties.dat";
+  ASSERT_EQ(RecordFile::Create(path, testing::PeopleDefinition()), kRmOk);
+  {
+    RecordFile file;
+    ASSERT_EQ(file.Open(path), kRmOk);
+    std::vector<std::string> records;
+    for (uint16_t id = 0; id < 40; ++id) {
+      records.push_back(Person{id, "x", static_cast<uint32_t>(id % 4), "ab"}.Record());
+    }
+    ASSERT_EQ(file.InsertAll(records), kRmOk);
+  }
+  SqliteStorage storage;
+  std::unique_ptr<StoredFile> file;
+  ASSERT_EQ(storage.Open(path, /*exclusive=*/false, &file), kRmOk);
+  std::vector<StoredRow> all;
+  ASSERT_EQ(file->Scan(2, true, nullptr, 0, 100, &all), kRmOk);
+  const std::string two = all[20].collation;  // amount 2: ids 2, 6, 10 ...
+  EXPECT_EQ(file->OpenWalk(2, true, &two, 0), kRmInvalidOperation);  // no snapshot
+
+  ASSERT_EQ(file->BeginSnapshot(), kRmOk);
+  struct Start {
+    bool forward;
+    bool from_value;
+    int64_t position;
+  } const starts[] = {
+      {true, false, 0},      {false, false, 0},
+      {true, true, 0},       {true, true, all[22].position},  {true, true, kMaxPosition},
+      {false, true, 1},      {false, true, all[22].position}, {false, true, kMaxPosition + 1},
+  };
+  for (const Start& start : starts) {
+    const std::string* from = start.from_value ? &two : nullptr;
+    std::vector<StoredRow> expected;
+    ASSERT_EQ(file->Scan(2, start.forward, from, start.position, 100, &expected), kRmOk);
+    ASSERT_EQ(file->OpenWalk(2, start.forward, from, start.position), kRmOk);
+    std::vector<uint32_t> walked, scanned;
+    RowView row;
+    int16_t status;
+    while ((status = file->NextInWalk(&row)) == kRmOk) {
+      walked.push_back(row.position);
+      EXPECT_EQ(row.data, expected[walked.size() - 1].data);
+      EXPECT_EQ(row.collation, expected[walked.size() - 1].collation);
+      // Other reads between two steps leave the walk where it is.
+      std::vector<StoredRow> other;
+      ASSERT_EQ(file->Scan(2, !start.forward, &two, 5, 3, &other), kRmOk);
+      StoredRow fetched;
+      ASSERT_EQ(file->Fetch(2, row.position, &fetched), kRmOk);
+    }
+    EXPECT_EQ(status, kRmEndOfFile);
+    EXPECT_EQ(file->NextInWalk(&row), kRmEndOfFile);  // not again from the start
+    for (const StoredRow& r : expected) scanned.push_back(r.position);
+    EXPECT_EQ(walked, scanned) << start.forward << start.from_value << start.position;
+  }
+  // Ending the snapshot closes the walk.
+  ASSERT_EQ(file->OpenWalk(0, true, nullptr, 0), kRmOk);
+  ASSERT_EQ(file->EndSnapshot(), kRmOk);
+  RowView row;
+  EXPECT_EQ(file->NextInWalk(&row), kRmEndOfFile);
+  EXPECT_EQ(file->OpenWalk(0, true, nullptr, 0), kRmInvalidOperation);
+}
+
 TEST_F(SqliteStorageTest, WriterKilledAmidInsertsLosesNothingItReported) {
   const std::string path = MakeFile("people.dat", 0);
   ChildProcess writer([&](const Channel& parent) {
