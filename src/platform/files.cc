@@ -89,36 +89,97 @@ bool TextFileWriter::Close() {
   return !failed_;
 }
 
-bool WholeFileWriter::Open(std::string_view path) {
-  Discard();
-  host_path_ = HostPath(path);
-  // A name of this process that no other writer uses; one left behind by a
-  // crash is passed over, never reused.
+bool TextFileWriter::Flush() {
+  if (!file_) return false;
+  if (std::fflush(file_) != 0) failed_ = true;
+  return !failed_;
+}
+
+namespace {
+
+// The folder a host path lies in.
+std::string FolderOf(const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+// Gives the new file a name beside the path that no other writer uses; one
+// left behind by a crash is passed over, never reused. `make` creates the
+// file under the name it is given, failing with EEXIST when that is taken.
+template <typename Make>
+bool NameNewFile(const std::string& host_path, Make make, std::string* name) {
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = host_path_ + ".new-" + std::to_string(getpid()) + "-" +
-                                  std::to_string(++serial);
-    const int fd = ::open(candidate.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
+    std::string candidate =
+        host_path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    if (make(candidate)) {
+      *name = std::move(candidate);
+      return true;
     }
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-      ::close(fd);
-      ::unlink(candidate.c_str());
-      return false;
-    }
-    new_path_ = candidate;
-    writer_.Adopt(file);
-    return true;
+    if (errno != EEXIST) return false;
   }
   return false;
 }
 
+// A file without a name is named through its descriptor's entry in /proc.
+bool CanNameUnnamedFiles() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+}  // namespace
+
+bool WholeFileWriter::Open(std::string_view path) {
+  Discard();
+  host_path_ = HostPath(path);
+  int fd = -1;
+  if (CanNameUnnamedFiles()) {
+    fd = ::open(FolderOf(host_path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
+  const bool unnamed = fd >= 0;
+  if (!unnamed && !NameNewFile(
+                      host_path_,
+                      [&](const std::string& name) {
+                        fd = ::open(name.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                        return fd >= 0;
+                      },
+                      &new_path_)) {
+    return false;
+  }
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    Discard();
+    return false;
+  }
+  if (unnamed) unnamed_fd_ = fd;
+  writer_.Adopt(file);
+  return true;
+}
+
 bool WholeFileWriter::Commit() {
-  if (new_path_.empty()) return false;
+  if (!writer_.IsOpen()) return false;
+  if (unnamed_fd_ >= 0) {
+    // The link never goes through a file or link standing at the name: one
+    // there is EEXIST, and another name is taken.
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(unnamed_fd_);
+    const bool named =
+        writer_.Flush() &&
+        NameNewFile(
+            host_path_,
+            [&](const std::string& name) {
+              return linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(),
+                            AT_SYMLINK_FOLLOW) == 0;
+            },
+            &new_path_);
+    unnamed_fd_ = -1;
+    if (!named) {
+      Discard();
+      return false;
+    }
+  }
   const bool written = writer_.Close();
   if (!written || std::rename(new_path_.c_str(), host_path_.c_str()) != 0) {
     Discard();
@@ -130,6 +191,7 @@ bool WholeFileWriter::Commit() {
 
 void WholeFileWriter::Discard() {
   writer_.Close();
+  unnamed_fd_ = -1;
   if (!new_path_.empty()) ::unlink(new_path_.c_str());
   new_path_.clear();
 }

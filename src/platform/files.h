@@ -56,6 +56,8 @@ class TextFileWriter {
   bool Open(std::string_view path, bool append = false);
   bool IsOpen() const { return file_ != nullptr; }
   bool WriteLine(std::string_view line);
+  // Hands what was written so far to the system; false when any of it was lost.
+  bool Flush();
   bool Write(std::string_view text);
   // Flushes and closes; false when anything written was lost.
   bool Close();
@@ -71,11 +73,14 @@ class TextFileWriter {
 };
 
 // A work file of text lines that is seen whole or not at all: the lines go
-// to a new file beside the path, which Commit renames into place, so two
-// writers never mix their lines and a reader never meets half a file. The
-// new file is created afresh (never through a link), and the rename
+// to a new file in the path's folder, which Commit renames into place, so
+// two writers never mix their lines and a reader never meets half a file.
+// The new file is created afresh (never through a link), and the rename
 // replaces whatever stands at the path, a symbolic link included, without
-// writing through it. What is not committed is removed.
+// writing through it. What is not committed is removed. Where the system
+// can create a file without a name (Linux), the new file gets its name
+// beside the path only at Commit, so a writer killed half-way through a
+// report leaves nothing behind; elsewhere it has that name from the start.
 class WholeFileWriter {
  public:
   WholeFileWriter() = default;
@@ -98,6 +103,7 @@ class WholeFileWriter {
   TextFileWriter writer_;
   std::string host_path_;
   std::string new_path_;  // host path of the file being written; empty when none
+  int unnamed_fd_ = -1;   // the file being written while it has no name (writer_ owns it)
 };
 
 class BinaryFile {

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,6 +160,30 @@ TEST(FilesTest, AWholeFileIsSeenWholeOrNotAtAll) {
     EXPECT_TRUE(dropped.WriteLine("lost"));
   }
   EXPECT_EQ(dir.Read("qavprint.tmp"), "b1\r\nb2\r\nb3\r\n");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"qavprint.tmp"});
+}
+
+// A report killed while it writes (the operator closing the terminal, the
+// system ending it) leaves neither half a print file nor a stray new file
+// in the work folder, where the system creates files without a name.
+TEST(FilesTest, AWriterKilledHalfWayLeavesNothingBehind) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("qavprint.tmp", "old\r\n");
+  const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system makes no file without a name";
+  ::close(probe);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WholeFileWriter writer;
+    if (!writer.Open(path)) _exit(2);
+    for (int i = 0; i < 10000; ++i) writer.WriteLine("a line of the report");
+    _exit(0);  // as a kill would: nothing committed, nothing discarded
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(dir.Read("qavprint.tmp"), "old\r\n");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"qavprint.tmp"});
 }
 
