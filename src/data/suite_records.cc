@@ -88,16 +88,14 @@ OwnerRecord DecodeOwner(std::string_view bytes) {
 }
 
 ReceiptRecord DecodeReceipt(std::string_view bytes) {
-  ReceiptRecord r;
-  r.owner_key = Get(bytes, 0, 4);
-  r.issued = Get(bytes, 4, 4);
-  r.sequence = Get(bytes, 8, 1);
-  r.collected = Get(bytes, 9, 4);
-  r.amount_cents = static_cast<int32_t>(ReadLittleEndian32(Get(bytes, 13, 4).data()));
-  r.state = Get(bytes, 21, 1)[0];
-  return r;
+  // A short record reads as if filled with blanks.
+  const std::string whole = Get(bytes, 0, kReceiptRecordLength);
+  const ReceiptFields f = ReceiptFieldsOf(whole.data());
+  return ReceiptRecord{std::string(f.owner_key), std::string(f.issued), std::string(f.sequence),
+                       std::string(f.collected), f.amount_cents, f.state};
 }
 
+// The one place that knows where a receipt's fields stand.
 ReceiptFields ReceiptFieldsOf(const char* record) {
   ReceiptFields r;
   r.owner_key = std::string_view(record, 4);
