@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/suite_path.h"
 
@@ -25,39 +26,124 @@ int64_t FileSize(std::string_view path) {
 
 bool DeleteFile(std::string_view path) { return unlink(HostPath(path).c_str()) == 0; }
 
+namespace {
+
+// A block has room to read on after the longest line kept, whose end is
+// still to be found.
+static_assert(TextFileReader::kBlock > TextFileReader::kMaxLine);
+
+// The part of a line that is kept: its first kMaxLine bytes, less a final
+// carriage return.
+std::string_view Kept(std::string_view line) {
+  line = line.substr(0, TextFileReader::kMaxLine);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
 bool TextFileReader::Open(std::string_view path) {
+  Close();
   const std::string host = HostPath(path);
   struct stat st;
-  // Folders and devices are no settings or text files.
-  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    file_.reset();
-    return false;
-  }
+  // Folders and devices are no settings, print or text files.
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   file_.reset(std::fopen(host.c_str(), "rb"));
-  return file_ != nullptr;
+  if (!file_) return false;
+  // The blocks are read straight into block_, past stdio's own buffer.
+  std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+  block_.resize(kBlock);
+  return true;
+}
+
+void TextFileReader::Close() {
+  file_.reset();
+  block_offset_ = 0;
+  begin_ = end_ = 0;
+}
+
+bool TextFileReader::Fill() {
+  if (begin_ > 0) {
+    std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+    block_offset_ += static_cast<int64_t>(begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  const size_t read = std::fread(block_.data() + end_, 1, block_.size() - end_, file_.get());
+  end_ += read;
+  return read > 0;
+}
+
+std::string_view TextFileReader::LongLine() {
+  long_line_.assign(block_.data() + begin_, kMaxLine);
+  for (;;) {
+    const char* data = block_.data();
+    const void* feed = std::memchr(data + begin_, '\n', end_ - begin_);
+    if (feed != nullptr) {
+      begin_ = static_cast<const char*>(feed) - data + 1;
+      break;
+    }
+    begin_ = end_;
+    if (!Fill()) break;
+  }
+  return Kept(long_line_);
+}
+
+bool TextFileReader::Next(std::string_view* line, int64_t* offset) {
+  if (!file_) return false;
+  size_t scanned = 0;  // bytes of the unread part known to hold no line feed
+  for (;;) {
+    const char* data = block_.data();
+    const void* feed = std::memchr(data + begin_ + scanned, '\n', end_ - begin_ - scanned);
+    if (feed != nullptr) {
+      const size_t at = static_cast<const char*>(feed) - data;
+      *offset = block_offset_ + static_cast<int64_t>(begin_);
+      *line = Kept(std::string_view(data + begin_, at - begin_));
+      begin_ = at + 1;
+      return true;
+    }
+    scanned = end_ - begin_;
+    if (scanned > kMaxLine) {
+      *offset = block_offset_ + static_cast<int64_t>(begin_);
+      *line = LongLine();
+      return true;
+    }
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      // The last line, without a line feed.
+      *offset = block_offset_ + static_cast<int64_t>(begin_);
+      *line = Kept(std::string_view(block_.data() + begin_, end_ - begin_));
+      begin_ = end_;
+      return true;
+    }
+  }
+}
+
+bool TextFileReader::Seek(int64_t offset) {
+  if (!file_ || offset < 0) return false;
+  if (offset >= block_offset_ && offset <= block_offset_ + static_cast<int64_t>(end_)) {
+    begin_ = static_cast<size_t>(offset - block_offset_);
+    return true;
+  }
+  if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  block_offset_ = offset;
+  begin_ = end_ = 0;
+  return true;
 }
 
 bool TextFileReader::ReadLine(std::string* line) {
-  line->clear();
-  if (!file_) return false;
-  bool any = false;
-  int c;
-  while ((c = getc(file_.get())) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (line->size() < kMaxLine) line->push_back(static_cast<char>(c));
+  std::string_view text;
+  int64_t offset = 0;
+  if (!Next(&text, &offset)) {
+    line->clear();
+    return false;
   }
-  if (!any) return false;
-  if (!line->empty() && line->back() == '\r') line->pop_back();
+  line->assign(text);
   return true;
 }
 
 int64_t TextFileReader::Tell() const {
-  return file_ ? static_cast<int64_t>(ftello(file_.get())) : -1;
-}
-
-bool TextFileReader::Seek(int64_t offset) {
-  return file_ && offset >= 0 && fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
+  return file_ ? block_offset_ + static_cast<int64_t>(begin_) : -1;
 }
 
 bool TextFileWriter::Open(std::string_view path, bool append) {

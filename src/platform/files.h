@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qav {
 
@@ -28,25 +29,44 @@ bool DeleteFile(std::string_view path);
 // Reads lines ending in CR LF, LF or the end of the file; the line ends are
 // not part of the lines. Lines longer than the limit are cut there (the rest
 // of the line is skipped), so a huge or binary file cannot exhaust memory.
+// The file is read in blocks and the line feeds found in them, so a print
+// file of millions of lines reads at the speed of the disk; going back to a
+// line still in the block costs nothing.
 class TextFileReader {
  public:
   static constexpr size_t kMaxLine = 64 * 1024;
+  static constexpr size_t kBlock = 256 * 1024;  // four times the longest line kept
 
+  // False when the path is not a regular file that can be read.
   bool Open(std::string_view path);
   bool IsOpen() const { return file_ != nullptr; }
   // False at the end of the file or on a read error.
   bool ReadLine(std::string* line);
+  // The next line where it stands, valid until the next call, and where it
+  // begins in the file; false at the end of the file or on a read error.
+  bool Next(std::string_view* line, int64_t* offset);
   // Where the next line begins (-1 when not open), and back to such a place,
   // so that a part of a file can be read again without keeping it.
   int64_t Tell() const;
   bool Seek(int64_t offset);
-  void Close() { file_.reset(); }
+  void Close();
 
  private:
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
+  // Reads on into the block after what is still unread; false when nothing
+  // more came.
+  bool Fill();
+  // A line longer than the limit: its kept part, the rest skipped.
+  std::string_view LongLine();
+
   std::unique_ptr<std::FILE, Closer> file_;
+  std::vector<char> block_;
+  int64_t block_offset_ = 0;  // where block_[0] stands in the file
+  size_t begin_ = 0;          // the unread part of the block: [begin_, end_)
+  size_t end_ = 0;
+  std::string long_line_;
 };
 
 // Writes lines, each ended by CR LF.

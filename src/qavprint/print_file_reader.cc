@@ -291,7 +291,7 @@ void PrintFileParser::Finish() {
 }
 
 // Opens the file for reading, or says why it cannot be read.
-Status OpenToRead(std::string_view path, PrintFileLines* reader) {
+Status OpenToRead(std::string_view path, TextFileReader* reader) {
   if (reader->Open(path)) return Status::OK();
   if (FileSize(path) < 0) {
     return Status::NotFound("the print file " + std::string(path) + " does not exist");
@@ -300,7 +300,7 @@ Status OpenToRead(std::string_view path, PrintFileLines* reader) {
 }
 
 // Feeds the parser the lines from where the reader stands until it wants no more.
-void ReadLines(PrintFileLines* reader, PrintFileParser* parser) {
+void ReadLines(TextFileReader* reader, PrintFileParser* parser) {
   std::string_view line;
   int64_t offset = 0;
   while (reader->Next(&line, &offset)) {
@@ -312,7 +312,7 @@ void ReadLines(PrintFileLines* reader, PrintFileParser* parser) {
 
 Status ReadPrintFile(std::string_view path, PrintDocument* document) {
   *document = PrintDocument();
-  PrintFileLines reader;
+  TextFileReader reader;
   if (Status status = OpenToRead(path, &reader); !status.ok()) return status;
   PrintFileParser parser(document, &document->pages, nullptr);
   ReadLines(&reader, &parser);

@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/status.h"
-#include "qavprint/print_file_lines.h"
 #include "qavprint/print_document.h"
 
 namespace qav {
@@ -76,7 +76,7 @@ class PrintFilePages final : public PageSource {
 
  private:
   std::string path_;
-  mutable PrintFileLines reader_;
+  mutable TextFileReader reader_;
   std::vector<PageStart> starts_;
 };
 

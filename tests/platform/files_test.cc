@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -207,6 +209,111 @@ TEST(FilesTest, AWholeFileReplacesALinkWithoutWritingThroughIt) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "busy.tmp"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"busy.tmp", "qavprint.tmp", "secret"}));
   EXPECT_FALSE(writer.Open(dir.path() + "missing/qavprint.tmp"));
+}
+
+constexpr size_t kMax = TextFileReader::kMaxLine;
+
+struct Line {
+  int64_t offset;
+  std::string text;
+  bool operator==(const Line&) const = default;
+};
+
+// The lines read a character at a time, with where each begins: the
+// reader's rule at its plainest, against which the blocks are checked.
+std::vector<Line> ReferenceLines(const std::string& path) {
+  std::vector<Line> lines;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return lines;
+  for (;;) {
+    const int64_t offset = ftello(file);
+    std::string text;
+    bool any = false;
+    int c;
+    while ((c = getc(file)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      if (text.size() < kMax) text.push_back(static_cast<char>(c));
+    }
+    if (!any) break;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    lines.push_back({offset, text});
+  }
+  std::fclose(file);
+  return lines;
+}
+
+std::vector<Line> BlockLines(TextFileReader* reader) {
+  std::vector<Line> lines;
+  std::string_view text;
+  int64_t offset = 0;
+  while (reader->Next(&text, &offset)) lines.push_back({offset, std::string(text)});
+  return lines;
+}
+
+// Many lines of every length up to a few hundred bytes, so that lines
+// straddle the ends of the blocks, with a few longer than the limit.
+std::string Sweep() {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3 * TextFileReader::kBlock; ++i) {
+    bytes.append(static_cast<size_t>(i * 7919 % 301), static_cast<char>('a' + i % 26));
+    if (i % 5 == 0) bytes += '\r';
+    if (i % 997 == 0) bytes.append(kMax + i % 3, 'L');
+    bytes += '\n';
+  }
+  return bytes;
+}
+
+TEST(FilesTest, BlocksGiveTheLinesAndOffsetsOfACharacterAtATime) {
+  const std::string x(kMax, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"crlf", "DEVICEPDF\r\nPAGE 66 \r\n 1 ,A, 1 \r\n"},
+      {"no final feed", "one\r\ntwo"},
+      {"blank lines and lone carriage returns", "\r\n\n\r\r\na\rb\r\r\n\r"},
+      {"binary", std::string("a\0b\r\n\xff\x01\n", 8)},
+      {"at the limit", x.substr(1) + "\r\n" + x + "\r\n" + x + "\n" + x + "yz\n" + "after\r\n"},
+      {"long without feed", x + x + "end"},
+      {"longer than a block", std::string(TextFileReader::kBlock * 2 + 3, 'w') + "\r\nnext\r\n"},
+      {"sweep", Sweep()},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const std::string path = dir.Write("qavprint.tmp", c.bytes);
+    TextFileReader reader;
+    ASSERT_TRUE(reader.Open(path)) << c.name;
+    const std::vector<Line> expected = ReferenceLines(path);
+    EXPECT_TRUE(BlockLines(&reader) == expected) << c.name;
+
+    // Back to any line, near or far: the lines from there on.
+    for (size_t i = 0; i < expected.size(); i += 1 + expected.size() / 7) {
+      ASSERT_TRUE(reader.Seek(expected[i].offset)) << c.name;
+      std::string_view text;
+      int64_t offset = -1;
+      ASSERT_TRUE(reader.Next(&text, &offset)) << c.name;
+      EXPECT_EQ(offset, expected[i].offset) << c.name;
+      EXPECT_EQ(text, expected[i].text) << c.name << " line " << i;
+      if (i + 1 < expected.size()) {
+        ASSERT_TRUE(reader.Next(&text, &offset)) << c.name;
+        EXPECT_EQ(offset, expected[i + 1].offset) << c.name;
+      }
+    }
+  }
+}
+
+TEST(FilesTest, TextFilesAreRegularFilesOnly) {
+  testing::TempDir dir;
+  TextFileReader reader;
+  EXPECT_FALSE(reader.Open(dir.path() + "missing.tmp"));
+  EXPECT_FALSE(reader.Open(dir.path()));
+  std::string_view text;
+  int64_t offset = 0;
+  EXPECT_FALSE(reader.Next(&text, &offset));
+  EXPECT_FALSE(reader.Seek(0));
 }
 
 }  // namespace
