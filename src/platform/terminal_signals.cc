@@ -212,7 +212,11 @@ bool StopProgram() {
     sigaction(SIGTSTP, nullptr, &current);
     if (current.sa_handler == SIG_IGN) return false;
   }
-  raise(SIGTSTP);
+  // The whole process group, as the terminal's own Ctrl+Z would: a program
+  // started by a script or by make stops with them, and the shell sees its
+  // job stopped; stopping this process alone would leave them waiting on it
+  // and the terminal to nobody.
+  kill(0, SIGTSTP);
   return true;
 }
 

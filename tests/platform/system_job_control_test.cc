@@ -63,5 +63,27 @@ TEST(RunProgramJobControlTest, StoppingTheProgramStopsTheJob) {
   }
 }
 
+// A program started by a script (as `make demo` starts karvelot) reads
+// Ctrl+Z as a key in its raw mode; the script, which has no job control of
+// its own, stops with it, so that the shell gets its job back.
+TEST(RunProgramJobControlTest, CtrlZStopsTheScriptThatStartedTheProgram) {
+  PtyJob job;
+  ASSERT_TRUE(job.Start({"/bin/sh", "-c", "\"$0\" child; code=$?; exit $code",
+                         testing::BinFolder() + "run_program_probe"},
+                        80, 25));
+  ASSERT_TRUE(job.WaitForOutput("READY")) << job.output();
+  std::vector<pid_t> pids;  // the script, then the program
+  ASSERT_TRUE(job.WaitUntil([&] { return (pids = job.JobProcesses()).size() == 2; }));
+  job.Type("\x1a");
+  EXPECT_TRUE(job.WaitUntil([&] { return AllIn(pids, true); })) << States(pids);
+
+  job.Forget();
+  kill(-pids[0], SIGCONT);
+  EXPECT_TRUE(job.WaitUntil([&] { return AllIn(pids, false); })) << States(pids);
+  EXPECT_TRUE(job.WaitForOutput("READY")) << job.output();
+  job.Type("\x1b");
+  EXPECT_EQ(job.WaitForExit(), 7) << States(pids);
+}
+
 }  // namespace
 }  // namespace qav
