@@ -212,11 +212,20 @@ bool StopProgram() {
     sigaction(SIGTSTP, nullptr, &current);
     if (current.sa_handler == SIG_IGN) return false;
   }
-  // The whole process group, as the terminal's own Ctrl+Z would: a program
-  // started by a script or by make stops with them, and the shell sees its
-  // job stopped; stopping this process alone would leave them waiting on it
-  // and the terminal to nobody.
+  // The whole process group stops, as with the terminal's own Ctrl+Z: a
+  // script or make that started this program stops with it, and the shell
+  // sees its job stopped. The terminal is given back first, since the shell
+  // takes it the moment they stop; OnStop then has nothing to give back.
+  const bool active = g_state.installed && g_state.screen_active;
+  if (active) {
+    g_state.screen_active = 0;
+    LeaveScreen();
+  }
   kill(0, SIGTSTP);
+  if (active) {
+    g_state.screen_active = 1;
+    EnterScreen();
+  }
   return true;
 }
 
